@@ -1,0 +1,6 @@
+#include "engine_version.h"
+
+const char* GetQuarnelVersion()
+{
+    return QUARNEL_VERSION;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The program's version text, e.g. "0.1.0".
+const char* GetQuarnelVersion();
