@@ -1,0 +1,28 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+void Sleep(uint32_t ms)
+{
+    if (ms == 0) {
+        std::this_thread::yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+uint64_t GetTickCount64()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+uint32_t GetTickCount()
+{
+    return static_cast<uint32_t>(GetTickCount64());
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+// Sleeping and millisecond ticks.
+#include <cstdint>
+
+namespace platform {
+
+// Sleeps for ms milliseconds; 0 gives the rest of the time slice to other threads.
+void Sleep(uint32_t ms);
+// Milliseconds on a monotonic clock (not the wall clock), 64 bits: never wraps in practice.
+uint64_t GetTickCount64();
+// The same tick cut to 32 bits: wraps after about 49.7 days, so compare by subtraction.
+uint32_t GetTickCount();
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/files.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/files_internal.h"
+#include "platform/system_info.h"
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+std::wstring& StartDirectory()
+{
+    static std::wstring directory;
+    return directory;
+}
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
+
+std::wstring NormaliseSeparators(std::wstring_view path)
+{
+    std::wstring out(path);
+    for (wchar_t& c : out) {
+        if (IsSeparator(c)) c = GetPathSeparator();
+    }
+    return out;
+}
+
+}  // namespace
+
+wchar_t GetPathSeparator()
+{
+#ifdef _WIN32
+    return L'\\';
+#else
+    return L'/';
+#endif
+}
+
+void SetStartDirectory(const std::wstring& directory)
+{
+    std::wstring dir = NormaliseSeparators(directory);
+    while (dir.size() > 1 && IsSeparator(dir.back()) && !(dir.size() == 3 && dir[1] == L':')) dir.pop_back();
+    StartDirectory() = dir;
+}
+
+const std::wstring& GetStartDirectory()
+{
+    if (StartDirectory().empty()) StartDirectory() = L".";
+    return StartDirectory();
+}
+
+std::wstring JoinPath(std::wstring_view first, std::wstring_view second)
+{
+    if (first.empty()) return NormaliseSeparators(second);
+    if (second.empty()) return NormaliseSeparators(first);
+    std::wstring out = NormaliseSeparators(first);
+    while (!second.empty() && IsSeparator(second.front())) second.remove_prefix(1);
+    if (!IsSeparator(out.back())) out.push_back(GetPathSeparator());
+    out += NormaliseSeparators(second);
+    return out;
+}
+
+std::wstring BuildPath(std::wstring_view relative)
+{
+    return JoinPath(GetStartDirectory(), relative);
+}
+
+std::wstring GetDirectoryOfPath(std::wstring_view path)
+{
+    size_t pos = path.size();
+    while (pos > 0 && !IsSeparator(path[pos - 1])) --pos;
+    if (pos == 0) return {};
+    if (pos == 1) return std::wstring(path.substr(0, 1));  // the root
+    return std::wstring(path.substr(0, pos - 1));
+}
+
+std::optional<std::string> ReadWholeFile(const std::wstring& path)
+{
+    FILE* file = OpenFile(path, "rb");
+    if (!file) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) content.append(buffer, n);
+    const bool bFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (bFailed) return std::nullopt;
+    return content;
+}
+
+void ReplaceFileAtomically(const std::wstring& path, std::string_view contents)
+{
+    ReplaceFileAtomically(path, [&](FILE* file) {
+        if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
+            throw std::runtime_error("Cannot write file " + WideToUtf8(path));
+        }
+    });
+}
+
+CAppendLog::~CAppendLog()
+{
+    Close();
+}
+
+bool CAppendLog::Open(const std::wstring& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pFile) std::fclose(m_pFile);
+    m_pFile = OpenFile(path, "ab");
+    return m_pFile != nullptr;
+}
+
+void CAppendLog::Close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pFile) std::fclose(m_pFile);
+    m_pFile = nullptr;
+}
+
+bool CAppendLog::IsOpen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pFile != nullptr;
+}
+
+void CAppendLog::Write(std::string_view text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_pFile) return;
+    std::fwrite(text.data(), 1, text.size(), m_pFile);
+    std::fflush(m_pFile);
+}
+
+void CAppendLog::WriteLine(std::string_view text)
+{
+    std::string line(text);
+#ifdef _WIN32
+    line += "\r\n";
+#else
+    line += "\n";
+#endif
+    Write(line);
+}
+
+std::wstring MakeTemporaryName(const std::wstring& path)
+{
+    static std::atomic<uint32_t> s_nCounter{0};
+    return path + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(s_nCounter++);
+}
+
+}  // namespace platform

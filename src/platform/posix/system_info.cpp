@@ -1,0 +1,149 @@
+#include "platform/system_info.h"
+
+#include <dirent.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+bool ReadLongFromFile(const std::string& path, long& value)
+{
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    const bool bOk = std::fscanf(file, "%ld", &value) == 1;
+    std::fclose(file);
+    return bOk;
+}
+
+bool IsCpuDirectoryName(const char* name)
+{
+    if (std::strncmp(name, "cpu", 3) != 0 || name[3] == '\0') return false;
+    for (const char* p = name + 3; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+    }
+    return true;
+}
+
+// Nice values that stand for the priority classes of the process.
+constexpr int kNiceIdle = 19;
+constexpr int kNiceBelowNormal = 10;
+constexpr int kNiceAboveNormal = -5;
+constexpr int kNiceHigh = -10;
+
+}  // namespace
+
+uint32_t GetLogicalProcessorCount()
+{
+    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<uint32_t>(n) : 1;
+}
+
+uint32_t GetPhysicalCoreCount()
+{
+    static const uint32_t s_nCores = [] {
+        std::set<std::pair<long, long>> cores;
+        const char* root = "/sys/devices/system/cpu";
+        if (DIR* dir = ::opendir(root)) {
+            while (const dirent* entry = ::readdir(dir)) {
+                if (!IsCpuDirectoryName(entry->d_name)) continue;
+                const std::string topology = std::string(root) + "/" + entry->d_name + "/topology/";
+                long core = 0;
+                long package = 0;
+                // Offline processors have no topology: they do not count, as for the logical count.
+                if (!ReadLongFromFile(topology + "core_id", core)) continue;
+                if (!ReadLongFromFile(topology + "physical_package_id", package)) package = 0;
+                cores.emplace(core, package);
+            }
+            ::closedir(dir);
+        }
+        return cores.empty() ? GetLogicalProcessorCount() : static_cast<uint32_t>(cores.size());
+    }();
+    return s_nCores;
+}
+
+uint64_t GetPhysicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+uint32_t GetCurrentProcessId()
+{
+    return static_cast<uint32_t>(::getpid());
+}
+
+ProcessPriority GetProcessPriority()
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, 0);
+    if (nice == -1 && errno != 0) return ProcessPriority::Normal;
+    if (nice >= kNiceIdle) return ProcessPriority::Idle;
+    if (nice > 0) return ProcessPriority::BelowNormal;
+    if (nice == 0) return ProcessPriority::Normal;
+    if (nice > kNiceHigh) return ProcessPriority::AboveNormal;
+    return ProcessPriority::High;
+}
+
+bool SetProcessPriority(ProcessPriority priority)
+{
+    int nice = 0;
+    switch (priority) {
+    case ProcessPriority::Idle: nice = kNiceIdle; break;
+    case ProcessPriority::BelowNormal: nice = kNiceBelowNormal; break;
+    case ProcessPriority::Normal: nice = 0; break;
+    case ProcessPriority::AboveNormal: nice = kNiceAboveNormal; break;
+    case ProcessPriority::High: nice = kNiceHigh; break;
+    }
+    return ::setpriority(PRIO_PROCESS, 0, nice) == 0;
+}
+
+uint64_t GetProcessAffinityMask()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) != 0) return 0;
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        if (CPU_ISSET(i, &set)) mask |= uint64_t{1} << i;
+    }
+    return mask;
+}
+
+bool SetProcessAffinityMask(uint64_t mask)
+{
+    if (mask == 0) return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = 0; i < 64; ++i) {
+        if (mask & (uint64_t{1} << i)) CPU_SET(i, &set);
+    }
+    // On Linux the mask belongs to each thread: set it on every thread of the process.
+    bool bAny = false;
+    bool bAll = true;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            const pid_t tid = static_cast<pid_t>(std::atol(entry->d_name));
+            if (::sched_setaffinity(tid, sizeof(set), &set) == 0) bAny = true;
+            else bAll = false;
+        }
+        ::closedir(dir);
+    }
+    if (!bAny) return ::sched_setaffinity(0, sizeof(set), &set) == 0;
+    return bAll;
+}
+
+}  // namespace platform

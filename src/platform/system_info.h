@@ -1,0 +1,25 @@
+#pragma once
+// Facts about the machine and the running process.
+#include <cstdint>
+
+namespace platform {
+
+// Logical processors the system has (at least 1).
+uint32_t GetLogicalProcessorCount();
+// Physical cores: distinct (core, package) pairs of the processor topology (at least 1).
+uint32_t GetPhysicalCoreCount();
+// Installed physical memory in bytes.
+uint64_t GetPhysicalMemoryBytes();
+uint32_t GetCurrentProcessId();
+
+enum class ProcessPriority { Idle, BelowNormal, Normal, AboveNormal, High };
+ProcessPriority GetProcessPriority();
+// False when the system refuses (raising the priority needs rights on Linux).
+bool SetProcessPriority(ProcessPriority priority);
+
+// Bit i set = the process may run on logical processor i (processors 0-63).
+uint64_t GetProcessAffinityMask();
+// Applies to every thread of the process; false when the mask is empty or refused.
+bool SetProcessAffinityMask(uint64_t mask);
+
+}  // namespace platform
