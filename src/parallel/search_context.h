@@ -1,0 +1,109 @@
+#pragma once
+// The per-thread store of a search: one position slot per ply, scratch slots, and the
+// run's settings and working state (TSearchData). A search never allocates positions
+// while it searches; it copies the child of a node into the slot of the node's ply.
+#include <cstdint>
+
+#include "core/chessboard.h"
+#include "core/move.h"
+
+// Settings and working state of one search thread.
+class TSearchData {
+public:
+    static constexpr uint16_t PLY_SLOTS = 600;
+    static constexpr uint16_t NO_SCRATCH_SLOT = 0xFFFF;
+
+    TSearchData();
+
+    // Path tables to their empty state (the root-move list pointers are dropped, not freed).
+    void ResetPerPlyTables();
+
+    TChessboard* m_pOwnerPos = nullptr;  // the position that owns this context
+    TChessboard* m_pRootPos = nullptr;   // top of the parent chain of the searched positions
+    // While not NO_SCRATCH_SLOT, children of nodes with at most this many plies remaining
+    // go to this scratch slot instead of their ply slot.
+    uint16_t m_nScratchSlot = NO_SCRATCH_SLOT;
+    int16_t m_nThreadIndex = 0;
+    uint8_t m_nThreadsPerLevel = 1;
+    TMove m_CurrentRootMove = {0, 0, 0, 0};
+    uint8_t m_nHeurTestNesting = 0;
+    uint8_t m_nQuickerMateNesting = 0;
+    uint8_t m_nIncreasingDepthNesting = 0;
+
+    // Per ply: index of the move being searched (0xFF none), a second index, the size
+    // and address of the move list being worked through.
+    uint8_t m_aPathIndex[PLY_SLOTS];
+    uint8_t m_aPathAux[PLY_SLOTS];
+    uint8_t m_aPathMoveCount[PLY_SLOTS];
+    TMove* m_aPathMoves[PLY_SLOTS];
+    // Per ply: the repetition mark a result depends on; every move, null move and guarded
+    // pass writes 0 into the entry of the new plies-remaining value.
+    uint16_t m_aRepetitionMark[PLY_SLOTS];
+
+    // Forced-mate search parameters.
+    uint8_t m_chFFMKind = 2;
+    TMove m_FFMRootMove = {0, 0, 0, 0};
+    int8_t m_chVerifyHeuristics = -1;
+    uint8_t m_bFFMCustom = 0;
+    uint8_t m_bFFMPreliminary = 0;
+
+    // Parameters of the special heuristics that the heuristic parameter word packs.
+    uint8_t m_bHeurParamsPacked = 1;  // set whenever the heuristic parameters are reset
+    // SH_DONTLETFIGUREUNBLOCK: relaxed form, figure count, the figures' home squares (the
+    // list the description shows), their squares traced back to the root, whether black
+    // pawns are listed figures, and which of the two lists identifies the figures.
+    uint8_t m_bDLFUEff = 0;
+    uint8_t m_nDLFUCount = 0;
+    uint8_t m_aDLFUHomeSquares[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+    uint8_t m_aDLFURootSquares[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+    uint8_t m_bDLFUPawnListed = 0;
+    uint8_t m_bDLFUUseHomeSquares = 0;
+    int8_t m_nKeyWhiteFigureSquare = -1;         // SH_KEYWHITEFIGURE
+    uint8_t m_bDontLetKingMove = 0;              // SH_KEEPKINGONTHEEDGE "STRICT"
+    uint8_t m_bDontLetKingMoveAllowExc = 0;      // ... "ALMOST_STRICT"
+    uint8_t m_bEdgeInclInnerCorners = 0;         // edge heuristics "incl.corner"
+    int8_t m_aZugzwangTriangleParams[2] = {0, 0};  // SH_ZUGZWANGTRIANGLES
+    uint8_t m_nRelaxEdgeFiguresCaptured = 0;     // SH_KEEPKINGWITHINEXTEDGE "C" value
+    uint8_t m_bExtEdgeStrict = 0;                // SH_KEEPKINGWITHINEXTEDGE "strict"
+    uint8_t m_bSaveQueenRookLenient = 1;         // SH_SAVEQUEEN/ROOK
+    uint8_t m_chLoseFiguresPawnMode = 0;         // SH_DONTLOSEANYFIGURES 0-2
+    uint8_t m_bAssertBKSStrict = 0;              // SH_ASSERTBLACKKINGSURROUNDED
+    uint8_t m_bCaptureKnightTracked = 0;         // SH_CAPTUREKNIGHT
+    int8_t m_chNearCornerLimit = 0;              // SH_KEEPKINGNEARCORNER
+    uint8_t m_chSingleQueenMateVariant = 0;      // SH_SINGLEQUEENMATE alternative 0-3
+};
+
+// One search thread's context.
+struct TSearchContext {
+    static constexpr uint16_t SCRATCH_SLOTS = 13;
+
+    TChessboard* m_pPlySlots = nullptr;  // PLY_SLOTS positions, zero-filled
+    TSearchData m_SearchData;
+    TChessboard* m_pScratchSlots = nullptr;  // SCRATCH_SLOTS positions
+
+    // Allocates the slots; m_pRootPos := pRootPos. Throws std::runtime_error
+    // "Cannot allocate memory" when an allocation fails.
+    explicit TSearchContext(TChessboard* pRootPos);
+    ~TSearchContext();
+    TSearchContext(const TSearchContext&) = delete;
+    TSearchContext& operator=(const TSearchContext&) = delete;
+
+    // The slot for the child of a node with `pliesLeft` plies remaining.
+    TChessboard* GetChildSlot(uint16_t pliesLeft) {
+        uint16_t s = m_SearchData.m_nScratchSlot;
+        if (s < SCRATCH_SLOTS && pliesLeft <= s) return &m_pScratchSlots[s];
+        return &m_pPlySlots[pliesLeft];
+    }
+};
+
+// Copies the node whole into its child slot, links the copy to the node and returns it;
+// the caller then makes a move on the copy.
+inline TChessboard* CopyToChildSlot(TChessboard* pNode) {
+    TChessboard* pChild = pNode->context->GetChildSlot(pNode->pliesLeft);
+    *pChild = *pNode;
+    pChild->parent = pNode;
+    return pChild;
+}
+
+// Frees the position's context and nulls its pointer; a position without one is left alone.
+void FreeSearchContext(TChessboard* pPosition);
