@@ -135,10 +135,8 @@ void ReleasePooledRegisterNodes() noexcept {
 namespace {
 
 TSortedBucket::iterator LowerBoundInBucket(TSortedBucket& vec, const TChessboardRegisterItem& key) {
-    return std::lower_bound(vec.begin(), vec.end(), key,
-                            [](const TRegisterTableItem& item, const TChessboardRegisterItem& k) {
-                                return CompareRegisterKeys(item.m_Key, k) < 0;
-                            });
+    TRegisterTableItem* p = LowerBoundRegisterItem(vec.data(), vec.data() + vec.size(), key.m_aSquares);
+    return vec.begin() + (p - vec.data());
 }
 
 inline void SetBucketNode(uint64_t& nWord, const void* p, bool bVector) {

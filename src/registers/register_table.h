@@ -5,7 +5,6 @@
 // its own: the register that owns it guards every call (shared for lookups, exclusive for
 // changes); Resize and Rehash need an idle table.
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,32 +13,20 @@
 
 #include <boost/container/vector.hpp>
 
-static_assert(std::endian::native == std::endian::little,
-              "register keys are read as little-endian 64-bit words");
+#include "core/move.h"
 
 // The key of the registers: the 64 square bytes of a position (a1 first), opaque to the
 // table (callers may mark extra state in them).
 struct TChessboardRegisterItem {
     uint8_t m_aSquares[64];
-
-    void LoadWord(int nIndex, int64_t& nWord) const {
-        std::memcpy(&nWord, m_aSquares + 8 * nIndex, 8);
-    }
 };
 static_assert(sizeof(TChessboardRegisterItem) == 64);
 static_assert(std::is_trivially_copyable_v<TChessboardRegisterItem>);
 
-// Key order: eight little-endian 64-bit words, compared from the first, each as a signed
-// value. A plain signed comparison is a total order, so sorted buckets, binary searches
-// and the ordered maps stay consistent.
+// Key order: CompareRegisterKeys of the position core (eight little-endian 64-bit words
+// compared from the first as signed values, a total order).
 inline int CompareRegisterKeys(const TChessboardRegisterItem& a, const TChessboardRegisterItem& b) {
-    for (int i = 0; i < 8; ++i) {
-        int64_t x, y;
-        a.LoadWord(i, x);
-        b.LoadWord(i, y);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
+    return CompareRegisterKeys(static_cast<const void*>(a.m_aSquares), static_cast<const void*>(b.m_aSquares));
 }
 
 inline bool AreRegisterKeysEqual(const TChessboardRegisterItem& a, const TChessboardRegisterItem& b) {
