@@ -116,7 +116,7 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefault)
 TEST_F(SettingsFile, ValuesAreKeptClampedOrWrappedAsStored)
 {
     struct Case {
-        const char* ini;
+        std::string ini;
         void (*check)(const TSettings&);
     };
     const Case cases[] = {
@@ -165,7 +165,7 @@ TEST_F(SettingsFile, ValuesAreKeptClampedOrWrappedAsStored)
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ini);
+        SCOPED_TRACE(c.ini.substr(0, 80));
         WriteIni(c.ini);
         c.check(Read());
     }
