@@ -3,7 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/files_internal.h"
+#include "platform/internal.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 

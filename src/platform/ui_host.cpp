@@ -15,10 +15,11 @@ namespace {
 
 std::atomic<UiHost*> g_pUiHost{nullptr};
 
+// Never destroyed: threads that outlive the main routine may still report through it.
 CConsoleUiHost& GetConsoleHost()
 {
-    static CConsoleUiHost s_host;
-    return s_host;
+    static CConsoleUiHost* s_pHost = new CConsoleUiHost;
+    return *s_pHost;
 }
 
 // One whole line per call, so the lines of several threads do not mix.

@@ -11,22 +11,23 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/files_internal.h"
+#include "platform/internal.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace platform {
 
 std::wstring GetProgramDirectory()
 {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return L".";
-    return Utf8ToWide(exe.parent_path().string());
+    const std::wstring dir = GetDirectoryOfPath(GetProgramPath());
+    return dir.empty() ? L"." : dir;
 }
 
 FILE* OpenFile(const std::wstring& path, const char* mode)
 {
-    return std::fopen(WideToUtf8(path).c_str(), mode);
+    // "e": the descriptor is not inherited by programs we start.
+    const std::string m = std::string(mode) + "e";
+    return std::fopen(WideToUtf8(path).c_str(), m.c_str());
 }
 
 bool FileExists(const std::wstring& path)
@@ -60,7 +61,7 @@ void ReplaceFileAtomically(const std::wstring& path, const std::function<void(FI
     const std::wstring tmp = MakeTemporaryName(path);
     const std::string tmpUtf8 = WideToUtf8(tmp);
     const std::string failure = "Cannot write file " + WideToUtf8(path);
-    FILE* file = std::fopen(tmpUtf8.c_str(), "wb");
+    FILE* file = std::fopen(tmpUtf8.c_str(), "wbe");
     if (!file) throw std::runtime_error(failure);
     try {
         writer(file);

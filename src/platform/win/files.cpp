@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-#include "platform/files_internal.h"
+#include "platform/internal.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -24,17 +25,7 @@ std::wstring WideMode(const char* mode)
 
 std::wstring GetProgramDirectory()
 {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return L".";
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    const std::wstring dir = GetDirectoryOfPath(buffer);
+    const std::wstring dir = GetDirectoryOfPath(GetProgramPath());
     return dir.empty() ? L"." : dir;
 }
 

@@ -1,0 +1,28 @@
+#include "platform/thread.h"
+#include "platform/internal.h"
+
+#include <windows.h>
+
+namespace platform {
+
+size_t GetMinimumThreadStackBytes()
+{
+    return 65536;
+}
+
+bool SetCurrentThreadPriority(ThreadPriority priority)
+{
+    int level = THREAD_PRIORITY_NORMAL;
+    switch (priority) {
+    case ThreadPriority::Idle: level = THREAD_PRIORITY_IDLE; break;
+    case ThreadPriority::Lowest: level = THREAD_PRIORITY_LOWEST; break;
+    case ThreadPriority::BelowNormal: level = THREAD_PRIORITY_BELOW_NORMAL; break;
+    case ThreadPriority::Normal: level = THREAD_PRIORITY_NORMAL; break;
+    case ThreadPriority::AboveNormal: level = THREAD_PRIORITY_ABOVE_NORMAL; break;
+    case ThreadPriority::Highest: level = THREAD_PRIORITY_HIGHEST; break;
+    case ThreadPriority::TimeCritical: level = THREAD_PRIORITY_TIME_CRITICAL; break;
+    }
+    return ::SetThreadPriority(::GetCurrentThread(), level) != FALSE;
+}
+
+}  // namespace platform
