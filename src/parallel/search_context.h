@@ -46,6 +46,8 @@ public:
     int8_t m_chVerifyHeuristics = -1;
     uint8_t m_bFFMCustom = 0;
     uint8_t m_bFFMPreliminary = 0;
+    // The search may change the SH_DONTLETFIGUREUNBLOCK list while it runs.
+    uint8_t m_bApplyDLFUDynamically = 1;
 
     // Parameters of the special heuristics that the heuristic parameter word packs.
     uint8_t m_bHeurParamsPacked = 1;  // set whenever the heuristic parameters are reset
