@@ -1,0 +1,18 @@
+#pragma once
+// Narrow-text helpers: blank trimming and the alphanumeric letter-case code that file
+// names built from position identifiers carry.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A copy without leading and trailing blanks (only the character 32).
+std::string TrimSpaces(std::string_view text);
+
+// The bit string (bit 0 = least significant bit of bytes[0]) of bitCount bits, five bits
+// per character, least significant first: 0-9 then a-v. Bits past bitCount read as 0.
+std::string ToAlphanum5(const uint8_t* bytes, size_t bitCount);
+
+// One bit per ASCII letter of the text, 1 for upper case, written with ToAlphanum5;
+// empty when the text has no letter.
+std::string GetLetterCaseCode(std::string_view text);
