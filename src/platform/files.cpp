@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/internal.h"
@@ -51,7 +52,21 @@ void SetStartDirectory(const std::wstring& directory)
 
 const std::wstring& GetStartDirectory()
 {
-    if (StartDirectory().empty()) StartDirectory() = L".";
+    // Until start-up records it, the start directory is the current directory of the
+    // first call (a later change of the current directory does not move it).
+    static const bool s_bDefaulted = [] {
+        if (StartDirectory().empty()) {
+            std::error_code error;
+            const std::filesystem::path current = std::filesystem::current_path(error);
+#ifdef _WIN32
+            SetStartDirectory(error ? L"." : current.wstring());
+#else
+            SetStartDirectory(error ? L"." : Utf8ToWide(current.string()));
+#endif
+        }
+        return true;
+    }();
+    (void)s_bDefaulted;
     return StartDirectory();
 }
 

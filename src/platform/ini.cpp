@@ -76,12 +76,16 @@ TIniLine ParseLine(std::string raw)
 struct TIniFile {
     std::vector<TIniLine> m_lines;
     bool m_bCrLf = false;
+    bool m_bBom = false;
 };
 
 TIniFile ParseIni(std::string_view content)
 {
     TIniFile file;
-    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") {
+        content.remove_prefix(3);
+        file.m_bBom = true;
+    }
     size_t pos = 0;
     while (pos < content.size()) {
         size_t end = content.find('\n', pos);
@@ -204,8 +208,15 @@ bool WriteIniString(std::wstring_view section, std::wstring_view key, std::wstri
 {
     const std::string sectionUtf8(Trim(WideToUtf8(section)));
     const std::string keyUtf8(Trim(WideToUtf8(key)));
-    if (keyUtf8.empty()) return false;
     const std::string valueUtf8 = WideToUtf8(value);
+    // A line end in a name or value would smuggle other sections and keys into the file,
+    // and a name that reads back as something else could never be found again.
+    auto hasLineEnd = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    if (keyUtf8.empty() || keyUtf8.front() == '[' || keyUtf8.find('=') != std::string::npos ||
+        sectionUtf8.find(']') != std::string::npos || hasLineEnd(sectionUtf8) || hasLineEnd(keyUtf8) ||
+        hasLineEnd(valueUtf8)) {
+        return false;
+    }
 
     std::lock_guard<std::mutex> lock(g_iniWriteMutex);
     const std::optional<std::string> content = ReadWholeFile(path);
@@ -228,7 +239,7 @@ bool WriteIniString(std::wstring_view section, std::wstring_view key, std::wstri
         file.m_lines.push_back(ParseLine(newLine));
     }
     const char* eol = file.m_bCrLf ? "\r\n" : "\n";
-    std::string out;
+    std::string out = file.m_bBom ? "\xEF\xBB\xBF" : "";
     for (const TIniLine& line : file.m_lines) {
         out += line.m_strRaw;
         out += eol;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/internal.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -30,8 +31,7 @@ void PrintLine(std::wstring_view caption, std::wstring_view text, const char* su
     line += WideToUtf8(text);
     line += suffix;
     line += "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    WriteToStandardError(line);
 }
 
 const char* AnswerName(UiAnswer answer)

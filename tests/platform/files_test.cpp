@@ -133,3 +133,11 @@ TEST(Files, DirectoryWatchReportsAWriteInTheFolder)
     EXPECT_TRUE(watch.WaitForChange(5000));
     EXPECT_FALSE(CDirectoryWatch().Start(dir.File(L"missing")));
 }
+
+TEST(Files, StartDirectoryDefaultsToAnAbsoluteCurrentDirectory)
+{
+    const std::wstring& dir = GetStartDirectory();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_TRUE(std::filesystem::path(dir).is_absolute() || dir == L".");
+    EXPECT_NE(dir.back(), GetPathSeparator());
+}

@@ -167,3 +167,28 @@ TEST(Ini, WriteIntoAMissingFolderFailsAndThrowsNothing)
     CScratchDir dir;
     EXPECT_FALSE(WriteIniString(L"chess", L"x", L"1", dir.File(L"no/such/folder/x.ini")));
 }
+
+TEST(Ini, NamesAndValuesThatWouldBreakTheFileAreRefused)
+{
+    CScratchDir dir;
+    const std::wstring path = dir.File(L"options.ini");
+    ASSERT_TRUE(WriteIniString(L"chess", L"LogMoves", L"0", path));
+    const std::string before = ReadText(path);
+    EXPECT_FALSE(WriteIniString(L"chess", L"LogMoves", L"0\n[chess]\nLanguageId=2", path));
+    EXPECT_FALSE(WriteIniString(L"chess", L"Log\rMoves", L"1", path));
+    EXPECT_FALSE(WriteIniString(L"chess", L"a=b", L"1", path));
+    EXPECT_FALSE(WriteIniString(L"chess", L"[x", L"1", path));
+    EXPECT_FALSE(WriteIniString(L"ch]ess", L"x", L"1", path));
+    EXPECT_FALSE(WriteIniString(L"chess", L"", L"1", path));
+    EXPECT_EQ(ReadText(path), before);
+}
+
+TEST(Ini, ByteOrderMarkIsSkippedAndKept)
+{
+    CScratchDir dir;
+    const std::wstring path = dir.File(L"bom.ini");
+    WriteText(path, "\xEF\xBB\xBF[chess]\nLanguageId=0\n");
+    EXPECT_EQ(ReadIniInt(L"chess", L"LanguageId", 1, path), 0);
+    ASSERT_TRUE(WriteIniString(L"chess", L"QuickMode", L"1", path));
+    EXPECT_EQ(ReadText(path), "\xEF\xBB\xBF[chess]\nLanguageId=0\nQuickMode=1\n");
+}

@@ -64,7 +64,7 @@ TEST(Process, SpawnPassesEveryArgumentUnchangedWithoutAShell)
     CScratchDir dir;
     const std::wstring outPath = dir.File(L"args.bin");
     const std::vector<std::wstring> tricky = TrickyArguments(dir.Dir());
-    std::vector<std::wstring> args = {L"--gtest_also_run_disabled_tests",
+    std::vector<std::wstring> args = {L"--gtest_also_run_disabled_tests", L"--gtest_brief=1",
                                       L"--gtest_filter=ProcessChild.DISABLED_WritesItsArguments",
                                       kOutFlag + outPath, L"--"};
     args.insert(args.end(), tricky.begin(), tricky.end());

@@ -84,10 +84,20 @@ void ReplaceFileAtomically(const std::wstring& path, const std::function<void(FI
         ::DeleteFileW(tmp.c_str());
         throw;
     }
-    if (std::fclose(file) != 0 ||
-        !::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (std::fclose(file) != 0) {
         ::DeleteFileW(tmp.c_str());
         throw std::runtime_error(failure);
+    }
+    // A reader (a virus scanner, an editor) that holds the old file open for a moment
+    // makes the rename fail; try again a few times before giving up.
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+        const DWORD error = ::GetLastError();
+        if (attempt >= 20 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            ::DeleteFileW(tmp.c_str());
+            throw std::runtime_error(failure);
+        }
+        ::Sleep(25);
     }
 }
 
