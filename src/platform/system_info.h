@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the machine and the running process.
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -11,6 +12,9 @@ uint32_t GetPhysicalCoreCount();
 // Installed physical memory in bytes.
 uint64_t GetPhysicalMemoryBytes();
 uint32_t GetCurrentProcessId();
+// Full path of the main program file of a process; empty when the process cannot be
+// opened or the name read.
+std::wstring GetProcessImagePath(uint32_t nProcessId);
 
 enum class ProcessPriority { Idle, BelowNormal, Normal, AboveNormal, High };
 ProcessPriority GetProcessPriority();

@@ -309,3 +309,8 @@ void BackupAutoSaveRegisterFile(bool bOnlyIfOwn)
     fs::remove(ToFsPath(wsPath + L".BAK"), ec);
     RenameFileWithRetry(wsPath, wsPath + L".BAK", 10);
 }
+
+std::wstring GetProcessFileName(uint32_t nProcessId)
+{
+    return platform::GetProcessImagePath(nProcessId);
+}

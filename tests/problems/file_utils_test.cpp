@@ -207,3 +207,11 @@ TEST_F(FileUtils, AutoSaveRegisterBackupOnlyForItsOwner)
     BackupAutoSaveRegisterFile(false);
     EXPECT_EQ(Read(folder / "AutoSave.tmpReg.BAK"), "second");
 }
+
+TEST_F(FileUtils, ProcessFileNameOfTheRunningProgram)
+{
+    const std::wstring wsPath = GetProcessFileName(platform::GetCurrentProcessId());
+    ASSERT_FALSE(wsPath.empty());
+    EXPECT_NE(wsPath.find(L"test_problems"), std::wstring::npos);
+    EXPECT_TRUE(FileExists(wsPath));
+}

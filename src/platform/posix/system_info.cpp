@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
@@ -144,6 +146,16 @@ bool SetProcessAffinityMask(uint64_t mask)
     }
     if (!bAny) return ::sched_setaffinity(0, sizeof(set), &set) == 0;
     return bAll;
+}
+
+std::wstring GetProcessImagePath(uint32_t nProcessId)
+{
+    const std::string link = "/proc/" + std::to_string(nProcessId) + "/exe";
+    char buffer[4096];
+    const ssize_t nLength = readlink(link.c_str(), buffer, sizeof buffer);
+    if (nLength <= 0 || static_cast<size_t>(nLength) >= sizeof buffer)
+        return {};
+    return Utf8ToWide(std::string_view(buffer, static_cast<size_t>(nLength)));
 }
 
 }  // namespace platform

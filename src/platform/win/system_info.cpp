@@ -87,4 +87,18 @@ bool SetProcessAffinityMask(uint64_t mask)
     return ::SetProcessAffinityMask(::GetCurrentProcess(), static_cast<DWORD_PTR>(mask)) != FALSE;
 }
 
+std::wstring GetProcessImagePath(uint32_t nProcessId)
+{
+    HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, nProcessId);
+    if (hProcess == nullptr)
+        return {};
+    wchar_t buffer[32768];
+    DWORD nLength = static_cast<DWORD>(sizeof buffer / sizeof buffer[0]);
+    const BOOL bOk = QueryFullProcessImageNameW(hProcess, 0, buffer, &nLength);
+    CloseHandle(hProcess);
+    if (!bOk)
+        return {};
+    return std::wstring(buffer, nLength);
+}
+
 }  // namespace platform
