@@ -16,7 +16,7 @@ void AppendTextLinkSegment(TTextLinkSegments& segments, TTextLinkSegment&& segme
 
 // Replaces the text of a split description by an edited text. The segments' texts are
 // joined until the joined text stops being a prefix of the new text; when that never
-// happens nothing changes (true). Otherwise, unless bForce is set, a later segment with
+// happens the segments stay, and text added after them becomes a plain segment (true). Otherwise, unless bForce is set, a later segment with
 // an address refuses the change (false); else the segment where the texts part takes the
 // rest of the new text, the segments after it are removed, and the result is true.
 bool ReplaceSegmentsText(TTextLinkSegments& segments, const std::wstring& wsNewText, bool bForce);

@@ -154,8 +154,13 @@ bool ReplaceSegmentsText(TTextLinkSegments& segments, const std::wstring& wsNewT
         }
         nMatched += wsPiece.size();
     }
-    if (nStop == segments.size())
+    if (nStop == segments.size()) {
+        // Every segment matched: text added at the end becomes a plain segment of its own
+        // (it would otherwise be dropped while the edit reports success).
+        if (nMatched < wsNewText.size())
+            segments.push_back(MakeTextLinkSegment(wsNewText.substr(nMatched), {}, {}));
         return true;
+    }
     if (!bForce) {
         for (size_t i = nStop + 1; i < segments.size(); ++i) {
             if (!segments[i].m_sUrl.empty())

@@ -149,6 +149,14 @@ TEST(TextLinkSegments, ReplaceSegmentsTextRules)
     ASSERT_EQ(segments.size(), 4u);
     EXPECT_EQ(segments[3].m_wsText, L"Y4");
 
+    // Text added after the last segment is kept as a plain segment.
+    segments = original;
+    EXPECT_TRUE(ReplaceSegmentsText(segments, L"See P123 and Y45, Y46", false));
+    ASSERT_EQ(segments.size(), 5u);
+    EXPECT_EQ(segments[3].m_wsText, L"Y45");
+    EXPECT_EQ(segments[4].m_wsText, L", Y46");
+    EXPECT_TRUE(segments[4].m_sUrl.empty());
+
     TTextLinkSegments list;
     AppendTextLinkSegment(list, MakeTextLinkSegment(L"t", "u", L"e"));
     ASSERT_EQ(list.size(), 1u);
