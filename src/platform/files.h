@@ -29,6 +29,10 @@ std::wstring GetProgramDirectory();
 
 // fopen with a wide path (UTF-8 on Linux). nullptr on failure.
 FILE* OpenFile(const std::wstring& path, const char* mode);
+// Moves an open file's position to nOffset bytes from its start (offsets beyond 4 GiB too).
+bool SeekFile(FILE* file, uint64_t nOffset);
+// The size in bytes of an open file; nullopt when it cannot be found.
+std::optional<uint64_t> GetOpenFileSize(FILE* file);
 bool FileExists(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 // Creates the directory and its parents; true when it exists afterwards.

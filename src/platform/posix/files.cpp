@@ -30,6 +30,19 @@ FILE* OpenFile(const std::wstring& path, const char* mode)
     return std::fopen(WideToUtf8(path).c_str(), m.c_str());
 }
 
+bool SeekFile(FILE* file, uint64_t nOffset)
+{
+    if (nOffset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return ::fseeko(file, static_cast<off_t>(nOffset), SEEK_SET) == 0;
+}
+
+std::optional<uint64_t> GetOpenFileSize(FILE* file)
+{
+    struct stat st;
+    if (::fstat(::fileno(file), &st) != 0 || st.st_size < 0) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
 bool FileExists(const std::wstring& path)
 {
     struct stat st;

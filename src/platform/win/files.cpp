@@ -34,6 +34,19 @@ FILE* OpenFile(const std::wstring& path, const char* mode)
     return ::_wfopen(path.c_str(), WideMode(mode).c_str());
 }
 
+bool SeekFile(FILE* file, uint64_t nOffset)
+{
+    if (nOffset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return ::_fseeki64(file, static_cast<__int64>(nOffset), SEEK_SET) == 0;
+}
+
+std::optional<uint64_t> GetOpenFileSize(FILE* file)
+{
+    const __int64 nSize = ::_filelengthi64(::_fileno(file));
+    if (nSize < 0) return std::nullopt;
+    return static_cast<uint64_t>(nSize);
+}
+
 bool FileExists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
