@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -64,7 +65,17 @@ TEST(SystemInfo, AffinityAndPriorityRoundTrip)
     ASSERT_NE(mask, 0u);
     const uint64_t lowest = mask & (~mask + 1);
     EXPECT_FALSE(SetProcessAffinityMask(0));
+    // A thread that already runs is narrowed too (Linux keeps the mask per thread).
+    std::atomic<bool> bNarrowed{false};
+    uint64_t runningMask = 0;
+    std::thread running([&] {
+        while (!bNarrowed) std::this_thread::yield();
+        runningMask = GetProcessAffinityMask();
+    });
     ASSERT_TRUE(SetProcessAffinityMask(lowest));
+    bNarrowed = true;
+    running.join();
+    EXPECT_EQ(runningMask, lowest);
     EXPECT_EQ(GetProcessAffinityMask(), lowest);
     // A thread started now inherits the narrowed mask.
     uint64_t threadMask = 0;

@@ -37,6 +37,26 @@ bool IsCpuDirectoryName(const char* name)
     return true;
 }
 
+// Calls apply(thread id) for every thread of the process; false when one refused.
+// Linux keeps the nice value and the processor mask per thread, so a setting of the
+// process is a setting of each of its threads (new threads inherit from their creator).
+template <class Apply>
+bool ApplyToEveryThread(Apply apply)
+{
+    bool bAny = false;
+    bool bAll = true;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            if (apply(static_cast<pid_t>(std::atol(entry->d_name)))) bAny = true;
+            else bAll = false;
+        }
+        ::closedir(dir);
+    }
+    if (!bAny) return apply(0);
+    return bAll;
+}
+
 // Nice values that stand for the priority classes of the process.
 constexpr int kNiceIdle = 19;
 constexpr int kNiceBelowNormal = 10;
@@ -90,7 +110,7 @@ uint32_t GetCurrentProcessId()
 ProcessPriority GetProcessPriority()
 {
     errno = 0;
-    const int nice = ::getpriority(PRIO_PROCESS, 0);
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
     if (nice == -1 && errno != 0) return ProcessPriority::Normal;
     if (nice >= kNiceIdle) return ProcessPriority::Idle;
     if (nice > 0) return ProcessPriority::BelowNormal;
@@ -109,7 +129,7 @@ bool SetProcessPriority(ProcessPriority priority)
     case ProcessPriority::AboveNormal: nice = kNiceAboveNormal; break;
     case ProcessPriority::High: nice = kNiceHigh; break;
     }
-    return ::setpriority(PRIO_PROCESS, 0, nice) == 0;
+    return ApplyToEveryThread([nice](pid_t tid) { return ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0; });
 }
 
 uint64_t GetProcessAffinityMask()
@@ -132,20 +152,7 @@ bool SetProcessAffinityMask(uint64_t mask)
     for (int i = 0; i < 64; ++i) {
         if (mask & (uint64_t{1} << i)) CPU_SET(i, &set);
     }
-    // On Linux the mask belongs to each thread: set it on every thread of the process.
-    bool bAny = false;
-    bool bAll = true;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-            const pid_t tid = static_cast<pid_t>(std::atol(entry->d_name));
-            if (::sched_setaffinity(tid, sizeof(set), &set) == 0) bAny = true;
-            else bAll = false;
-        }
-        ::closedir(dir);
-    }
-    if (!bAny) return ::sched_setaffinity(0, sizeof(set), &set) == 0;
-    return bAll;
+    return ApplyToEveryThread([&set](pid_t tid) { return ::sched_setaffinity(tid, sizeof(set), &set) == 0; });
 }
 
 std::wstring GetProcessImagePath(uint32_t nProcessId)
