@@ -21,10 +21,10 @@ class CTempFile {
 public:
     explicit CTempFile(const std::string& name)
     {
+        // Test processes run in parallel: a random part keeps their names apart.
+        static const std::string prefix = "quarnel_lzw_" + std::to_string(std::random_device{}()) + "_";
         static int nCounter = 0;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("quarnel_lzw_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  std::to_string(++nCounter) + "_" + name);
+        m_path = std::filesystem::temp_directory_path() / (prefix + std::to_string(++nCounter) + "_" + name);
     }
     ~CTempFile()
     {
