@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -28,13 +29,30 @@ bool ReadLongFromFile(const std::string& path, long& value)
     return bOk;
 }
 
-bool IsCpuDirectoryName(const char* name)
+// The processors listed in a sysfs range list such as "0-3,8,10-11"; empty on failure.
+std::vector<long> ReadCpuList(const char* path)
 {
-    if (std::strncmp(name, "cpu", 3) != 0 || name[3] == '\0') return false;
-    for (const char* p = name + 3; *p; ++p) {
-        if (*p < '0' || *p > '9') return false;
+    std::vector<long> cpus;
+    FILE* file = std::fopen(path, "r");
+    if (!file) return cpus;
+    char text[4096] = {};
+    const bool bRead = std::fgets(text, sizeof(text), file) != nullptr;
+    std::fclose(file);
+    if (!bRead) return cpus;
+    const char* p = text;
+    while (*p >= '0' && *p <= '9') {
+        char* end = nullptr;
+        const long first = std::strtol(p, &end, 10);
+        long last = first;
+        p = end;
+        if (*p == '-') {
+            last = std::strtol(p + 1, &end, 10);
+            p = end;
+        }
+        for (long cpu = first; cpu <= last && cpus.size() < 65536; ++cpu) cpus.push_back(cpu);
+        if (*p == ',') ++p;
     }
-    return true;
+    return cpus;
 }
 
 // Calls apply(thread id) for every thread of the process; false when one refused.
@@ -74,20 +92,15 @@ uint32_t GetLogicalProcessorCount()
 uint32_t GetPhysicalCoreCount()
 {
     static const uint32_t s_nCores = [] {
+        // Online processors only, as the logical count; each contributes its (core, package).
         std::set<std::pair<long, long>> cores;
-        const char* root = "/sys/devices/system/cpu";
-        if (DIR* dir = ::opendir(root)) {
-            while (const dirent* entry = ::readdir(dir)) {
-                if (!IsCpuDirectoryName(entry->d_name)) continue;
-                const std::string topology = std::string(root) + "/" + entry->d_name + "/topology/";
-                long core = 0;
-                long package = 0;
-                // Offline processors have no topology: they do not count, as for the logical count.
-                if (!ReadLongFromFile(topology + "core_id", core)) continue;
-                if (!ReadLongFromFile(topology + "physical_package_id", package)) package = 0;
-                cores.emplace(core, package);
-            }
-            ::closedir(dir);
+        for (const long cpu : ReadCpuList("/sys/devices/system/cpu/online")) {
+            const std::string topology = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
+            long core = 0;
+            long package = 0;
+            if (!ReadLongFromFile(topology + "core_id", core)) continue;
+            if (!ReadLongFromFile(topology + "physical_package_id", package)) package = 0;
+            cores.emplace(core, package);
         }
         return cores.empty() ? GetLogicalProcessorCount() : static_cast<uint32_t>(cores.size());
     }();
