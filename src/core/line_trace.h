@@ -1,0 +1,14 @@
+#pragma once
+// Where the pieces of the root position went: walks of a position's parent chain.
+#include <cstdint>
+
+struct TChessboard;
+
+// The square where the piece that stood on `square` at the top of the chain stands now,
+// 255 when it was captured on the way. Only from and to of each move are followed.
+uint8_t TracePieceFromRootSquare(const TChessboard& position, uint8_t square);
+// The same without the position's own last move.
+uint8_t TracePieceFromRootSquareBeforeLastMove(const TChessboard& position, uint8_t square);
+// True when the black piece on `square` got there by Black moves one of which a black
+// pawn made (a promoted piece). Meant for positions after Black's move.
+bool CameFromBlackPawnMove(const TChessboard& position, uint8_t square);
