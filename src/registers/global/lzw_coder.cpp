@@ -93,6 +93,19 @@ struct CLZWBitWriter {
     }
 };
 
+// Copies a string of nLength elements in 16-byte pieces, writing up to one piece beyond
+// it. Used only where the block has that room; the source must be readable as far. A
+// string already produced lies wholly before the destination, so no piece reads an element
+// of the string that an earlier piece wrote.
+template <typename TElement>
+inline void CopyLZWString(TElement* pDest, const TElement* pFrom, std::uint32_t nLength)
+{
+    constexpr std::uint32_t kPiece = 16 / sizeof(TElement);
+    for (std::uint32_t i = 0; i < nLength; i += kPiece) {
+        std::memcpy(pDest + i, pFrom + i, 16);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -284,6 +297,8 @@ const TLZWCodeBook<TElement, nEntryLimit>& TLZWCodeBook<TElement, nEntryLimit>::
                 book.m_aLongEntries.push_back({nPrefix, pString[nLength - 1], nCode});
             }
         }
+        // Room for the 16-byte pieces of the decoder's string copies.
+        book.m_aStrings.resize(book.m_aStrings.size() + 16);
         return book;
     };
     static const TLZWCodeBook plain = build(true);
@@ -380,6 +395,7 @@ std::uint32_t ContinueLZWBlockDecoding(const TLZWCodeBook<TElement, nEntryLimit>
                                        std::uint32_t nBlockElements, std::uint32_t nWanted)
 {
     using TBook = TLZWCodeBook<TElement, nEntryLimit>;
+    constexpr std::uint32_t kPiece = 16 / sizeof(TElement);
     nWanted = std::min(nWanted, nBlockElements);
     const std::uint64_t nSourceBits = nSourceBytes * 8;
     // Local copies keep the loop in registers.
@@ -450,29 +466,24 @@ std::uint32_t ContinueLZWBlockDecoding(const TLZWCodeBook<TElement, nEntryLimit>
         }
 
         TElement* pDest = pOut + nProduced;
-        std::uint32_t nLength;
-        if (nCode < nInitialCount) {
-            nLength = book.m_auLength[nCode];
-            if (nLength > nBlockElements - nProduced) {
-                saveState();
-                throw CCorruptLZWBlock();
-            }
-            std::memcpy(pDest, book.m_aStrings.data() + book.m_auOffset[nCode], nLength * sizeof(TElement));
+        const bool bInitial = nCode < nInitialCount;
+        const std::uint32_t nLength = bInitial ? book.m_auLength[nCode] : work.m_anLength[nCode];
+        if (nLength > nBlockElements - nProduced) {
+            saveState();
+            throw CCorruptLZWBlock();
+        }
+        const TElement* pFrom =
+            bInitial ? book.m_aStrings.data() + book.m_auOffset[nCode] : pOut + work.m_anPosition[nCode];
+        // The entry just added is the previous string followed by its own first element,
+        // which is being written right now.
+        const std::uint32_t nKnown = (nCode == nOldCount && !bInitial) ? nLength - 1 : nLength;
+        if (nBlockElements - nProduced - nLength >= kPiece) {
+            CopyLZWString(pDest, pFrom, nKnown);
         } else {
-            nLength = work.m_anLength[nCode];
-            if (nLength > nBlockElements - nProduced) {
-                saveState();
-                throw CCorruptLZWBlock();
-            }
-            const TElement* pFrom = pOut + work.m_anPosition[nCode];
-            if (nCode == nOldCount) {
-                // The entry just added: the previous string followed by its own first element,
-                // which is being written right now.
-                std::memcpy(pDest, pFrom, (nLength - 1) * sizeof(TElement));
-                pDest[nLength - 1] = pFrom[0];
-            } else {
-                std::memcpy(pDest, pFrom, nLength * sizeof(TElement));
-            }
+            std::memcpy(pDest, pFrom, nKnown * sizeof(TElement));
+        }
+        if (nKnown != nLength) {
+            pDest[nKnown] = pFrom[0];
         }
         nPreviousPosition = nProduced;
         nPreviousLength = nLength;
