@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class TChessboard;
+struct TChessboard;
 
 // Returned by the index routines for a position that lacks a man of the register's type:
 // such a position has no element, and the value is above every position count.

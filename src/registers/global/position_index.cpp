@@ -10,7 +10,11 @@
 
 #include "registers/global/global_register.h"
 
+#include "core/chessboard.h"
+#include "registers/global/position_type.h"
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -218,3 +222,174 @@ template bool TGlobalRegister::PlaceIndexOnSquares<0>(std::uint64_t, std::uint8_
                                                       std::uint8_t*) const;
 template bool TGlobalRegister::PlaceIndexOnSquares<1>(std::uint64_t, std::uint8_t*, std::uint8_t&, std::uint8_t&,
                                                       std::uint8_t*) const;
+
+// ---------------------------------------------------------------------------------------
+// The routines on the position record.
+
+namespace {
+
+inline std::uint8_t GetKingSquare(std::int8_t nFile, std::int8_t nRank)
+{
+    return nFile < 0 || nRank < 0 ? NO_SQUARE : MakeSquare(nFile, nRank);
+}
+
+}  // namespace
+
+template <int P>
+std::uint64_t TGlobalRegister::GetPositionIndex(const TChessboard& board) const
+{
+    return ComputeIndexOfSquares<P>(board.squares, GetKingSquare(board.whiteKingFile, board.whiteKingRank),
+                                    GetKingSquare(board.blackKingFile, board.blackKingRank));
+}
+
+template <int P, int C>
+bool TGlobalRegister::SetUpPositionFromIndex(std::uint64_t nIndex, TChessboard& board) const
+{
+    std::uint8_t nWhiteKing = 0, nBlackKing = 0;
+    std::uint8_t aPlaced[kMaxLetters];
+    const bool bPlaced = PlaceIndexOnSquares<P>(nIndex, board.squares, nWhiteKing, nBlackKing, aPlaced);
+    board.whiteKingFile = static_cast<std::int8_t>(FileOf(nWhiteKing));
+    board.whiteKingRank = static_cast<std::int8_t>(RankOf(nWhiteKing));
+    board.blackKingFile = static_cast<std::int8_t>(FileOf(nBlackKing));
+    board.blackKingRank = static_cast<std::int8_t>(RankOf(nBlackKing));
+    if (!bPlaced) {
+        return false;
+    }
+    if constexpr (C == 1) {
+        // White officers in the order they were placed; a third one of a kind takes the
+        // second slot.
+        std::uint8_t nRooks = 0, nBishops = 0, nKnights = 0;
+        for (std::size_t i = 0; i < m_nLetters; ++i) {
+            const std::uint8_t nSquare = aPlaced[i];
+            switch (board.squares[nSquare]) {
+            case WHITE_QUEEN: board.whiteQueenSquare = nSquare; break;
+            case WHITE_ROOK: board.whiteRookSquares[nRooks] = nSquare; nRooks = 1; break;
+            case WHITE_BISHOP: board.whiteBishopSquares[nBishops] = nSquare; nBishops = 1; break;
+            case WHITE_KNIGHT: board.whiteKnightSquares[nKnights] = nSquare; nKnights = 1; break;
+            default: break;
+            }
+        }
+    }
+    return true;
+}
+
+template std::uint64_t TGlobalRegister::GetPositionIndex<0>(const TChessboard&) const;
+template std::uint64_t TGlobalRegister::GetPositionIndex<1>(const TChessboard&) const;
+template bool TGlobalRegister::SetUpPositionFromIndex<1, 1>(std::uint64_t, TChessboard&) const;
+template bool TGlobalRegister::SetUpPositionFromIndex<1, 0>(std::uint64_t, TChessboard&) const;
+template bool TGlobalRegister::SetUpPositionFromIndex<0, 1>(std::uint64_t, TChessboard&) const;
+template bool TGlobalRegister::SetUpPositionFromIndex<0, 0>(std::uint64_t, TChessboard&) const;
+
+std::uint64_t TGlobalRegister::GetPawnTypeIndex(const TChessboard& position) const
+{
+    if (!m_setFixedSquares.empty()) {
+        return GetCustomTypeIndex(position);
+    }
+    return GetPositionIndex<1>(position);
+}
+
+std::uint64_t TGlobalRegister::GetPieceTypeIndex(const TChessboard& position) const
+{
+    if (!m_setFixedSquares.empty()) {
+        return GetCustomTypeIndex(position);
+    }
+    return GetPositionIndex<0>(position);
+}
+
+std::uint8_t TGlobalRegister::GetCustomPieceSquare(const TChessboard& position, std::uint32_t n) const
+{
+    const std::string& sName = m_sTypeName;
+    if (n >= sName.size()) {
+        return NO_SQUARE;
+    }
+    const char cLetter = sName[n];
+    if (cLetter == 'K') {
+        return GetKingSquare(position.whiteKingFile, position.whiteKingRank);
+    }
+    if (cLetter == 'k') {
+        return GetKingSquare(position.blackKingFile, position.blackKingRank);
+    }
+    // How many equal letters stand right before this one (a pawn's "(..)" group skipped):
+    // the man of this letter is the next one after theirs.
+    std::uint32_t nEarlier = 0;
+    for (std::uint32_t q = n; q > 0;) {
+        --q;
+        if (sName[q] == ')') {
+            while (q > 0 && sName[q] != '(') {
+                --q;
+            }
+            if (q == 0) {
+                break;
+            }
+            --q;
+        }
+        if (sName[q] != cLetter) {
+            break;
+        }
+        ++nEarlier;
+    }
+    if (cLetter == 'p') {
+        // Free black pawns: file by file, each from rank 7 down to rank 2, fixed squares skipped.
+        for (int nFile = 0; nFile < 8; ++nFile) {
+            for (int nRank = 6; nRank >= 1; --nRank) {
+                const std::uint8_t s = MakeSquare(nFile, nRank);
+                if (IsBlackPawnCode(position.squares[s]) && m_setFixedSquares.count(s) == 0 && nEarlier-- == 0) {
+                    return s;
+                }
+            }
+        }
+        return NO_SQUARE;
+    }
+    const std::uint8_t nCode = GetTypeLetterPieceCode(cLetter);
+    if (nCode == 0) {
+        return NO_SQUARE;
+    }
+    for (std::uint8_t s = 0; s < 64; ++s) {
+        if (position.squares[s] == nCode && nEarlier-- == 0) {
+            return s;
+        }
+    }
+    return NO_SQUARE;
+}
+
+std::uint64_t TGlobalRegister::GetCustomTypeIndex(const TChessboard& position) const
+{
+    const std::string& sName = m_sTypeName;
+    const std::uint64_t nFreeRadix = 64 - m_setFixedSquares.size();
+    std::uint64_t nIndex = 0;
+    std::uint32_t nFreeMen = 0;
+    for (std::size_t p = 0; p < sName.size() && sName[p] != '+'; ++p) {
+        const std::uint8_t s = GetCustomPieceSquare(position, static_cast<std::uint32_t>(p));
+        if (s == NO_SQUARE) {
+            return kNoPositionIndex;
+        }
+        std::uint64_t nDigit = 0, nRadix = 0;
+        if (p + 4 < sName.size() && sName[p + 1] == '(') {
+            // A black pawn with its reach square t: the steps it has advanced from t; its
+            // radix counts t and the free squares below t on the file.
+            const int nReachFile = sName[p + 2] - 'a', nReachRank = sName[p + 3] - '1';
+            if (!IsOnBoard(nReachFile, nReachRank) || sName[p + 4] != ')') {
+                return kNoPositionIndex;
+            }
+            const int t = MakeSquare(nReachFile, nReachRank);
+            if (s > t || (t - s) % 8 != 0) {
+                return kNoPositionIndex;
+            }
+            nDigit = static_cast<std::uint64_t>((t - s) / 8);
+            nRadix = 1;
+            for (int q = t - 8; q > 0 && m_setFixedSquares.count(static_cast<std::uint8_t>(q)) == 0; q -= 8) {
+                ++nRadix;
+            }
+            p += 4;
+        } else {
+            nDigit = m_aSquareRenumbering[s];
+            nRadix = nFreeRadix;
+        }
+        if (nDigit >= nRadix) {
+            return kNoPositionIndex;
+        }
+        nIndex = nFreeMen == 0 ? nDigit : nIndex * nRadix + nDigit;
+        ++nFreeMen;
+    }
+    return nIndex;
+}

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+struct TChessboard;
+struct CSquareSet;
+
 // The material alphabet; the letter at position k - 1 has the letter code k:
 // white queen, rook, bishop, knight, pawn; black queen, rook, bishop, knight, pawn;
 // a white pawn on rank 8 and a black pawn on rank 1 (promotion squares).
@@ -59,6 +62,20 @@ struct TMaterialCounts {
 std::uint64_t GetPositionTypeCodeFromCounts(const TMaterialCounts& counts);
 // Plain type name of the material ("QQr"); empty for bare kings.
 std::string GetPositionTypeNameFromCounts(const TMaterialCounts& counts);
+
+// The material of a position from its piece counters.
+TMaterialCounts GetMaterialCounts(const TChessboard& position);
+// Plain type code of the position's material; 0 with more than five men besides the kings.
+std::uint64_t GetPositionTypeCode(const TChessboard& position);
+// The code the register lookups use: the plain code with at most five men besides the
+// kings (the lists untouched), otherwise the code of the position's custom type, or 0.
+std::uint64_t GetPositionTypeCodeForLookup(const TChessboard& position, CSquareSet& fixedSquares,
+                                           CSquareSet& capturableSquares);
+// Plain type name of the position's material.
+std::string GetPositionTypeName(const TChessboard& position);
+// The name of the type GetPositionTypeCodeForLookup finds: the custom name when it fixed
+// squares, otherwise the plain name.
+std::string GetPositionTypeNameForLookup(const TChessboard& position);
 
 // Base name of a type's data files: "_" after every lower-case letter, so that names
 // differing only in case (QN, Qn) name different files on case-blind file systems. In
