@@ -1,6 +1,7 @@
 #include "core/chessboard.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/chess_exception.h"
 #include "parallel/search_context.h"
@@ -55,14 +56,14 @@ constexpr uint32_t CountQueenCheckBytes() {
     return p;
 }
 
-static_assert(CountQueenCheckBytes() == QueenCheckSquareListsSize);
-
 struct TQueenCheckTables {
     std::array<uint16_t, 4096> index;
     std::array<uint8_t, QueenCheckSquareListsSize> lists;
 };
 
-constexpr TQueenCheckTables BuildQueenCheckTables() {
+TQueenCheckTables BuildQueenCheckTables() {
+    // The record offsets must stay within 15 bits and the lists within their array.
+    if (CountQueenCheckBytes() != QueenCheckSquareListsSize) std::abort();
     TQueenCheckTables t{};
     uint32_t p = 0;
     for (int a = 0; a < 64; ++a) {
@@ -79,12 +80,16 @@ constexpr TQueenCheckTables BuildQueenCheckTables() {
     return t;
 }
 
-constexpr TQueenCheckTables kQueenCheckTables = BuildQueenCheckTables();
+// Built once before the main routine runs; read-only afterwards.
+const TQueenCheckTables& GetQueenCheckTables() {
+    static const TQueenCheckTables tables = BuildQueenCheckTables();
+    return tables;
+}
 
 }  // namespace
 
-constexpr std::array<uint16_t, 4096> QueenCheckSquareIndex = kQueenCheckTables.index;
-constexpr std::array<uint8_t, QueenCheckSquareListsSize> QueenCheckSquareLists = kQueenCheckTables.lists;
+const std::array<uint16_t, 4096> QueenCheckSquareIndex = GetQueenCheckTables().index;
+const std::array<uint8_t, QueenCheckSquareListsSize> QueenCheckSquareLists = GetQueenCheckTables().lists;
 
 // ---------------------------------------------------------------------------------------
 // The position record

@@ -86,7 +86,7 @@ TEST(Fen, MalformedTexts) {
         "4k3",                                 // no slash
         "",
         "   ",
-        "4k3/8/8/8/8/8/8/4K\xc3\xa9" "3",      // a non-ASCII letter
+        "4k3/8/8/8/8/8/8/4K\xc3\xa9\x33",     // a non-ASCII letter, then 3
     };
     for (const char* text : cases) {
         TReadResult r = Read(text);
