@@ -16,8 +16,9 @@ function(quarnel_engine_folder name dir)
   set_property(GLOBAL APPEND PROPERTY QUARNEL_ENGINE_OBJECTS ${name})
 endfunction()
 
-# A test binary for one folder group of tests/.
+# A test binary for one folder group of tests/. Optional: LABELS <label>... for its tests.
 function(quarnel_test_folder name dir)
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -34,6 +35,6 @@ function(quarnel_test_folder name dir)
     add_test(NAME ${name} COMMAND ${name})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()

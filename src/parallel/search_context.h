@@ -82,6 +82,8 @@ struct TSearchContext {
     TChessboard* m_pPlySlots = nullptr;  // PLY_SLOTS positions, zero-filled
     TSearchData m_SearchData;
     TChessboard* m_pScratchSlots = nullptr;  // SCRATCH_SLOTS positions
+    // The squares that the single-queen-mate heuristic freezes (filled by its set-up).
+    CSquareSet m_SqmFixedSquares;
 
     // Allocates the slots; m_pRootPos := pRootPos. Throws std::runtime_error
     // "Cannot allocate memory" when an allocation fails.
