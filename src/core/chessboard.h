@@ -231,6 +231,9 @@ struct TChessboard {
     uint8_t whiteQueenSquare = NO_SQUARE;
     uint8_t pieceCacheValid = 0;
 
+    // The client of the online tablebase service (defined with the client).
+    class CLiChess;
+
     // A blank position: empty board, no parent, no context.
     TChessboard() = default;
     // A blank position; with bOwnContext it gets a new search context of its own whose
