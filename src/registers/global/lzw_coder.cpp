@@ -102,7 +102,10 @@ inline void CopyLZWString(TElement* pDest, const TElement* pFrom, std::uint32_t 
 {
     constexpr std::uint32_t kPiece = 16 / sizeof(TElement);
     for (std::uint32_t i = 0; i < nLength; i += kPiece) {
-        std::memcpy(pDest + i, pFrom + i, 16);
+        // Through a local: a piece may overlap the one it is copied to.
+        unsigned char piece[16];
+        std::memcpy(piece, pFrom + i, 16);
+        std::memcpy(pDest + i, piece, 16);
     }
 }
 
