@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -76,10 +77,18 @@ std::uint64_t TGlobalRegister::ComputeIndexOfSquares(const std::uint8_t* pSquare
     for (std::size_t i = 0; i < nLetters; ++i) {
         aSquares[i] = 255;
     }
-    for (std::uint8_t s = 0; s < 64; ++s) {
-        const std::uint8_t i = m_aFirstLetterOfCode[pSquares[s]];
-        if (i != 255 && aTaken[i] < m_aEqualLetters[i]) {
-            aSquares[i + aTaken[i]++] = s;
+    // Rank by rank: an endgame board is mostly empty, so whole empty ranks are skipped.
+    for (std::uint8_t nRankStart = 0; nRankStart < 64; nRankStart += 8) {
+        std::uint64_t nRank;
+        std::memcpy(&nRank, pSquares + nRankStart, sizeof nRank);
+        if (nRank == 0) {
+            continue;
+        }
+        for (std::uint8_t s = nRankStart; s < nRankStart + 8; ++s) {
+            const std::uint8_t i = m_aFirstLetterOfCode[pSquares[s]];
+            if (i != 255 && aTaken[i] < m_aEqualLetters[i]) {
+                aSquares[i + aTaken[i]++] = s;
+            }
         }
     }
     for (std::size_t i = 0; i < nLetters; ++i) {

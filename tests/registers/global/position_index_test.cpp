@@ -57,10 +57,18 @@ std::vector<int> SymmetriesOf(bool bPawns)
     return bPawns ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7};
 }
 
+// b is the image of a under one of the symmetries (both hold the same number of men).
 bool IsTwin(const TPlacement& a, const TPlacement& b, bool bPawns)
 {
     for (const int t : SymmetriesOf(bPawns)) {
-        if (MapPlacement(a, t) == b) {
+        if (MapSquare(a.nWhiteKing, t) != b.nWhiteKing || MapSquare(a.nBlackKing, t) != b.nBlackKing) {
+            continue;
+        }
+        bool bSame = true;
+        for (std::uint8_t s = 0; s < 64 && bSame; ++s) {
+            bSame = a.aSquares[s] == 0 || b.aSquares[MapSquare(s, t)] == a.aSquares[s];
+        }
+        if (bSame) {
             return true;
         }
     }
