@@ -9,7 +9,6 @@
 #include "core/chessboard_id.h"
 #include "parallel/search_context.h"
 #include "problems/figure_letters.h"
-#include "problems/narrow_text.h"
 
 namespace {
 
@@ -174,9 +173,12 @@ TCastlingRights GetCastlingAvailability(const TChessboard& p) {
 }
 
 bool TChessboard::SetFromFEN(std::string_view text, bool* pCastlingNote, bool* pEnPassantNote) {
-    std::string copy = TrimSpaces(text);
+    // The text without leading and trailing blanks, as a view: reading allocates nothing.
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
     bool grantWK = true, grantWQ = true, grantBK = true, grantBQ = true, enPassant = false;
-    std::string_view placement = copy;
+    std::string_view placement = trimmed;
 
     size_t firstBlank = text.find(' ');
     if (firstBlank != std::string_view::npos) {
@@ -185,8 +187,7 @@ bool TChessboard::SetFromFEN(std::string_view text, bool* pCastlingNote, bool* p
         grantWQ = rest.find('Q') != std::string_view::npos;
         grantBK = rest.find('k') != std::string_view::npos;
         grantBQ = rest.find('q') != std::string_view::npos;
-        placement = std::string_view(copy).substr(0, std::min(firstBlank, copy.size()));
-        if (firstBlank == 0) placement = std::string_view();
+        placement = firstBlank == 0 ? std::string_view() : trimmed.substr(0, std::min(firstBlank, trimmed.size()));
 
         auto skipBlanks = [&](size_t i) {
             while (i < text.size() && text[i] == ' ') ++i;
@@ -207,12 +208,16 @@ bool TChessboard::SetFromFEN(std::string_view text, bool* pCastlingNote, bool* p
     if (placement.find('{') != std::string_view::npos || placement.find('/') == std::string_view::npos) return false;
 
     uint8_t board[64] = {};
-    auto fields = SplitFields(placement);
-    for (size_t f = 0; f < fields.size(); ++f) {
-        if (f >= 8) return false;
-        int rank = 7 - int(f);
+    size_t fieldStart = 0;
+    int field = 0;
+    for (;; ++field) {
+        if (field >= 8) return false;
+        size_t slash = placement.find('/', fieldStart);
+        std::string_view ranks = placement.substr(fieldStart, slash == std::string_view::npos ? std::string_view::npos
+                                                                                              : slash - fieldStart);
+        int rank = 7 - field;
         int files = 0;
-        for (char c : fields[f]) {
+        for (char c : ranks) {
             if (files >= 8) return false;
             if (IsAsciiDigit(c)) {
                 if (c < '1' || c > '8') return false;
@@ -226,8 +231,10 @@ bool TChessboard::SetFromFEN(std::string_view text, bool* pCastlingNote, bool* p
             }
         }
         if (files != 8) return false;
+        if (slash == std::string_view::npos) break;
+        fieldStart = slash + 1;
     }
-    if (fields.size() != 8) return false;
+    if (field != 7) return false;
 
     std::memcpy(squares, board, 64);
     InitFromSquares(true);

@@ -38,7 +38,7 @@ TReadResult Read(std::string_view fen) {
     return r;
 }
 
-std::string FirstField(const std::string& fen) { return fen.substr(0, fen.find(' ')); }
+[[maybe_unused]] std::string FirstField(const std::string& fen) { return fen.substr(0, fen.find(' ')); }
 
 }  // namespace
 
@@ -330,7 +330,7 @@ std::vector<TOracleView> AskStockfish(const std::vector<std::string>& fens) {
 }
 #endif
 
-std::string SquareName(uint8_t sq) { return {char('a' + FileOf(sq)), char('1' + RankOf(sq))}; }
+[[maybe_unused]] std::string SquareName(uint8_t sq) { return {char('a' + FileOf(sq)), char('1' + RankOf(sq))}; }
 
 }  // namespace
 
