@@ -150,6 +150,24 @@ void BM_GetClustered(benchmark::State& state, bool bDisk)
 BENCHMARK_CAPTURE(BM_GetClustered, memory, false)->Threads(1)->Threads(32)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GetClustered, disk, true)->Threads(1)->Threads(32)->UseRealTime();
 
+// The same reads with the kept blocks forgotten before each one: what the slots save.
+void BM_GetClusteredWithoutCache(benchmark::State& state)
+{
+    auto& buffer = SharedBuffer(false);
+    std::mt19937_64 rng(99);
+    std::uint64_t nBase = 0;
+    std::uint32_t k = 0;
+    for (auto _ : state) {
+        if (k++ % 64 == 0) {
+            nBase = rng() % (kElements - 16384);
+        }
+        buffer.DropCache();
+        benchmark::DoNotOptimize(buffer.Get(nBase + rng() % 16384));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_GetClusteredWithoutCache);
+
 }  // namespace
 
 BENCHMARK_MAIN();

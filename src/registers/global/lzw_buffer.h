@@ -62,7 +62,7 @@ public:
     // Memory kept for the data: header and table only in disk-access mode.
     virtual std::uint64_t GetSize() = 0;
     virtual std::uint32_t PrepareForSave() = 0;
-    // Forgets the decoded blocks kept in the slots.
+    // Forgets the decoded blocks kept in the slots; only while no other thread reads.
     virtual void DropCache() = 0;
     virtual void SetHeaderField(std::uint32_t nValue) = 0;
     virtual std::uint32_t GetHeaderField() = 0;
