@@ -10,7 +10,6 @@ CMappingCombinationIndexIntoSet<N, K, T, Offset>::CMappingCombinationIndexIntoSe
     constexpr std::size_t nListBytes = kCombinationCount * K;
     constexpr std::size_t nWords = nPrefixEntries + (nListBytes + sizeof(std::int64_t) - 1) / sizeof(std::int64_t);
     m_pStorage.reset(new std::int64_t[nWords]);
-    m_nTableBytes = nWords * sizeof(std::int64_t);
     std::int64_t* pPrefix = m_pStorage.get();
     T* pList = reinterpret_cast<T*>(pPrefix + nPrefixEntries);
     m_pPrefixSums = pPrefix;

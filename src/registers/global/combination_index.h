@@ -78,9 +78,6 @@ public:
         return nAccumulated + static_cast<std::uint64_t>(x * (2 * nAvailable - x - 1) / 2 + (y - x - 1));
     }
 
-    // Size of the one allocation that holds the tables (for memory accounting).
-    std::size_t GetTableBytes() const { return m_nTableBytes; }
-
 private:
     // Prefix sums T(a, b, x) = C(a-1, b-1) + ... + C(a-x, b-1), kept only for the group
     // sizes b = 3 .. K that the lookups reach (b = 2 is the closed formula).
@@ -93,7 +90,6 @@ private:
     std::unique_ptr<std::int64_t[]> m_pStorage;  // prefix sums, then the combination list
     const std::int64_t* m_pPrefixSums = nullptr;
     const T* m_pCombinations = nullptr;
-    std::size_t m_nTableBytes = 0;
 };
 
 // The instances the registers use (pieces on 64 squares, pawns on the 48 squares of
