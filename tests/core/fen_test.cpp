@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -372,5 +374,70 @@ TEST(Fen, RoundTripAgreesWithStockfish) {
         FreeSearchContext(&again);
         FreeSearchContext(&board);
     }
+#endif
+}
+
+// Checkers of random placements, checked against Stockfish: a broad test of the attacker
+// collection on which the set-up rests.
+TEST(Fen, CheckersOfRandomPlacementsAgreeWithStockfish) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Stockfish is checked on Linux";
+#else
+    std::mt19937 rng(2024);
+    const uint8_t men[] = {WHITE_PAWN,  WHITE_PAWN,   WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN,
+                           BLACK_PAWN,  BLACK_PAWN,   BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN,
+                           MARKED_BLACK_PAWN};
+    std::vector<std::string> fens;
+    std::vector<TChessboard> boards;
+    while (fens.size() < 400) {
+        TChessboard b;
+        int wk = int(rng() % 64), bk = int(rng() % 64);
+        if (std::abs(wk % 8 - bk % 8) <= 1 && std::abs(wk / 8 - bk / 8) <= 1) continue;
+        b.squares[wk] = WHITE_KING;
+        b.squares[bk] = BLACK_KING;
+        int count = 2 + int(rng() % 10);
+        for (int i = 0; i < count; ++i) {
+            int sq = int(rng() % 64);
+            uint8_t code = men[rng() % std::size(men)];
+            if (b.squares[sq] || ((code & KIND_MASK) == KIND_PAWN && (sq < 8 || sq >= 56))) continue;
+            b.squares[sq] = code;
+        }
+        if (!b.InitFromSquaresNoThrow(true)) continue;
+        // The side not to move must not stand in check.
+        bool white;
+        if (b.whiteKingChecker != NO_SQUARE)
+            white = true;
+        else if (b.blackKingChecker != NO_SQUARE)
+            white = false;
+        else
+            white = rng() % 2 == 0;
+        b.rootPlies = b.pliesLeft = white ? 5 : 4;
+        // Placement and side only: castling rights of a random board mean nothing here.
+        std::string fen = FirstField(b.GetFEN(true)) + (white ? " w - - 0 1" : " b - - 0 1");
+        fens.push_back(fen);
+        boards.push_back(b);
+    }
+    std::vector<TOracleView> oracle = AskStockfish(fens);
+    if (oracle.empty()) GTEST_SKIP() << "/usr/games/stockfish is not installed";
+    ASSERT_EQ(oracle.size(), fens.size());
+    int doubleChecks = 0, singleChecks = 0;
+    for (size_t i = 0; i < fens.size(); ++i) {
+        SCOPED_TRACE(fens[i]);
+        const TChessboard& b = boards[i];
+        bool white = b.IsWhiteToMove();
+        uint8_t checker = white ? b.whiteKingChecker : b.blackKingChecker;
+        const auto& expected = oracle[i].checkers;
+        if (expected.empty()) {
+            EXPECT_EQ(checker, NO_SQUARE);
+        } else if (expected.size() == 1) {
+            ++singleChecks;
+            EXPECT_EQ(SquareName(checker), expected[0]);
+        } else {
+            ++doubleChecks;
+            EXPECT_EQ(checker, MANY_CHECKERS);
+        }
+    }
+    EXPECT_GT(singleChecks, 20);
+    EXPECT_GT(doubleChecks, 0);
 #endif
 }
