@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -45,6 +46,9 @@ TEST(ParallelForConcurrency, StopsAtTheFirstExceptionAndRethrowsIt)
         ParallelFor(0, 1000000, [&](int64_t i) {
             ++nCalls;
             if (i == 10) throw std::runtime_error("check failed at 10");
+            // Each index takes a little while, so that even a thread descheduled right
+            // after the failure on a loaded machine cannot let the loop run far on.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         });
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
