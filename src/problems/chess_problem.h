@@ -14,6 +14,8 @@
 #include "core/chessboard.h"
 #include "core/move.h"
 #include "platform/sync.h"
+#include "problems/sort_indications.h"
+#include "problems/variant.h"
 
 // Allocation failures met by lookups that must not fail the search; never reset.
 extern std::atomic<uint64_t> AllocationFailureCount;
@@ -187,6 +189,12 @@ public:
     uint8_t m_bUseCustomShortMateDepth = 1;
     uint8_t m_chMainVariantAsSortIndications = 0;
     std::set<std::wstring> m_setTags;
+    std::map<std::wstring, TVariant> m_mapVariants;  // the named variants
+    TSortIndications m_SortIndications;           // from the problem file and the dialog
+    TSortIndications m_EffectiveSortIndications;  // the ones a run uses
+    // Why the root position is no legal set-up (read from a file that holds a position
+    // under construction); empty when it is one. Solving such a problem reports this text.
+    std::string m_sSetupError;
     uint64_t m_nRunStart = 0;
     uint64_t m_nLastPassTime = 0;
     void* m_pRunData = nullptr;
@@ -215,6 +223,9 @@ public:
     // Solving started from a position reached in the game line: the root keeps the moves
     // played before it as its parent chain.
     bool IsGameLineStart() const { return m_bWhiteSearchRun || m_bBlackDefenceRun; }
+
+    // The variant named by the main-variant name of the current language, or null.
+    TVariant* FindMainVariant();
 
     // Stipulation.
     void SetType(uint8_t chType);

@@ -153,16 +153,37 @@ bool MoveFileToBackup(const std::string& sPath, bool bDeleteOldBackup)
     return RenameReplacing(path, FindFreeBackupName(path), ec);
 }
 
+namespace {
+
+// The backup name for a file after its plain ".BAK" file was deleted (when that fails,
+// the numbered names take the backup).
+fs::path ClearBackupName(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path oldBackup = path;
+    oldBackup += ".BAK";
+    fs::remove(oldBackup, ec);
+    return FindFreeBackupName(path);
+}
+
+}  // namespace
+
 bool MoveFileToBackupW(const std::wstring& wsPath)
 {
     const fs::path path = ToFsPath(wsPath);
     if (!IsRegularFile(path))
         return true;
     std::error_code ec;
-    fs::path oldBackup = path;
-    oldBackup += ".BAK";
-    fs::remove(oldBackup, ec);  // when this fails, the numbered names take the file
-    return RenameReplacing(path, FindFreeBackupName(path), ec);
+    return RenameReplacing(path, ClearBackupName(path), ec);
+}
+
+bool CopyFileToBackupW(const std::wstring& wsPath)
+{
+    const fs::path path = ToFsPath(wsPath);
+    if (!IsRegularFile(path))
+        return true;
+    std::error_code ec;
+    return fs::copy_file(path, ClearBackupName(path), fs::copy_options::overwrite_existing, ec) && !ec;
 }
 
 void RotateRegressionLog()

@@ -31,6 +31,9 @@ bool MoveFileToBackup(const std::string& sPath, bool bDeleteOldBackup);
 // The same with the plain ".BAK" file always deleted first; the numbered names are used
 // only when it could not be deleted.
 bool MoveFileToBackupW(const std::wstring& wsPath);
+// The same backup names for a copy: the file itself stays where it is (for files that
+// are then replaced atomically, so that a failed write leaves the old file in place).
+bool CopyFileToBackupW(const std::wstring& wsPath);
 // Renames "RegressionTest.log" of the start directory to "RegressionTest.log.BAK"
 // (four attempts, waiting 0, 100 and 200 ms between them).
 void RotateRegressionLog();

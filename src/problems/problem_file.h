@@ -1,0 +1,67 @@
+#pragma once
+// Problem files (.cp): a collection of chess problems as UTF-8 text. The reader turns a
+// file into problem records stored by number; the writer saves the open collection.
+//
+// Reading is strict: the first error ends it with an exception (std::string or
+// std::wstring) whose text says what went wrong, followed by "\nwhen loading file " and the
+// path; the problems stored before the error stay in the target map.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "problems/problem_collection.h"
+#include "problems/problem_text_lexer.h"
+
+class TChessProblem;
+
+// The defaults clauses of one file: number of moves -> option words.
+using TDefaultOptions = std::map<int16_t, std::set<std::string>>;
+
+// The most moves of a stipulation: a mate in 300 (599 plies) fills the search's ply slots.
+inline constexpr int32_t MAX_MATE_MOVES = 300;
+inline constexpr int32_t MAX_SELFMATE_MOVES = 299;
+// The most moves of a moves section (the plies of a problem without stipulation).
+inline constexpr int32_t MAX_MOVES_SECTION_MOVES = 254;
+// The most moves of an answer list.
+inline constexpr size_t MAX_ANSWER_MOVES = 256;
+
+// Reads the whole file into the map (problems of the same number replace earlier ones).
+// With bCreateWhenMissing a missing file is first created from the new-file template.
+void ReadProblemFile(const std::wstring& wsPath, TProblemMap& target, bool bCreateWhenMissing);
+// Reads problems from a whole text as read from a file (CR LF and LF alike); the same
+// failures without the file tail. Used by ReadProblemFile.
+void ReadProblemText(const std::string& sText, TProblemMap& target);
+// Reads one defaults clause at the cursor; false (cursor unchanged) when there is none.
+bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults);
+// Reads one problem definition into a freshly constructed problem.
+void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
+                  const TDefaultOptions& defaults);
+// The special-heuristic bit whose name equals the text without regard to case; -1 if none.
+int32_t HeuristicBitFromName(const std::string& sName);
+
+// Writes every problem of the open collection (ProblemFile) to the path; in comment
+// compatibility mode the extended file (path + "x") and then the plain one. Each file is
+// replaced atomically after the old one was copied to its backup name. Throws the wide
+// text "Error opening file: " and the path when a file cannot be written (that file is
+// then left as it was).
+void WriteProblemFile(const std::wstring& wsPath);
+// The same for any map of problems; the open collection's file watch is not touched.
+void WriteProblemMap(const std::wstring& wsPath, const TProblemMap& problems);
+// The file text of a map of problems (LF line ends); bWithComments writes the comments
+// of variant moves.
+std::string FormatProblemFileText(const TProblemMap& problems, bool bWithComments);
+// Writes the new-file template (problem 1, #2, kings on e1 and e8); mode 0 leaves an
+// existing file, 1 asks through the UI host, other values replace it. True when every
+// file was written.
+bool CreateNewProblemFile(const std::wstring& wsPath, bool bAsk, int nMode);
+// Appends an "x" to the path (bExtended) unless it ends in one, or removes a final "x".
+void SetExtendedFileSuffix(std::wstring& wsPath, bool bExtended);
+// "//#TAGS\n" and one "//#tag\n" per tag; empty without tags.
+std::wstring FormatTagsBlock(const TChessProblem& problem);
+// "//!VARIANTS\n", one "//!" line per variant, "//!ENDVARIANTS\n"; empty without variants.
+std::wstring FormatVariantsBlock(const TChessProblem& problem, uint8_t chNameMode,
+                                 bool bWithComments = true);
+// "<number>. #<n> <description>" of the first other problem of the open collection with
+// the same 64 squares; empty when there is none.
+std::wstring FindSamePositionProblemText(uint32_t nProblemId);

@@ -1,0 +1,666 @@
+// The problem file reader: defaults clauses, problem definitions and the file loop.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+#include <string_view>
+
+#include "core/chess_exception.h"
+#include "core/chessboard.h"
+#include "core/play_moves.h"
+#include "heuristics/special_heuristics.h"
+#include "parallel/search_context.h"
+#include "platform/files.h"
+#include "platform/sync.h"
+#include "platform/text.h"
+#include "problems/chess_problem.h"
+#include "problems/figure_letters.h"
+#include "problems/language.h"
+#include "problems/narrow_text.h"
+#include "problems/problem_file.h"
+#include "problems/settings.h"
+#include "problems/text_utils.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
+// above U+10FFFF).
+bool IsValidUtf8(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size())
+                return false;
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// A free text of the file (description, tag, variant line) as wide text: strict UTF-8 in
+// files marked "UTF-8", the system's narrow encoding (UTF-8 too) otherwise.
+std::wstring DecodeFreeText(std::string_view text, bool bUtf8)
+{
+    if (bUtf8 && !IsValidUtf8(text)) {
+        std::string shown;
+        for (char c : text)
+            shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        throw std::runtime_error("Text is not valid UTF-8: " + shown);
+    }
+    return platform::Utf8ToWide(text);
+}
+
+void ExpectLexeme(TTextCursor& cursor, std::string_view expected, const char* szMessage)
+{
+    if (NextLexem(cursor) != expected)
+        throw std::string(szMessage);
+}
+
+// A square of a piece list or an answer from two characters (already upper case).
+int SquareOf(char file, char rank)
+{
+    if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
+        return -1;
+    return (file - 'A') + 8 * (rank - '1');
+}
+
+// Reads the pieces of one colour, starting with the identifier after the colon; returns
+// the lexeme that ended the list.
+std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colour,
+                          const char* szSpecMessage, const char* szPositionMessage)
+{
+    for (;;) {
+        const std::string sPiece = ToUpperAscii(NextIdentifier(cursor));
+        uint8_t kind;
+        size_t nSquare;
+        if (sPiece.size() == 3) {
+            kind = FigureLetterToKind(sPiece[0]);
+            nSquare = 1;
+        } else if (sPiece.size() == 2) {
+            kind = KIND_PAWN;
+            nSquare = 0;
+        } else {
+            throw std::string(szSpecMessage) + sPiece;
+        }
+        const int square = SquareOf(sPiece[nSquare], sPiece[nSquare + 1]);
+        if (square < 0)
+            throw std::string(szPositionMessage) + sPiece;
+        if (board.squares[square] != 0) {
+            std::string s = "Square ";
+            s += char(sPiece[nSquare] - 'A' + 'a');
+            s += sPiece[nSquare + 1];
+            throw s + " already occupied.";
+        }
+        board.squares[square] = static_cast<uint8_t>(kind | colour);
+        std::string sNext = NextLexem(cursor);
+        if (sNext != ",")
+            return sNext;
+    }
+}
+
+// Puts the men of a FEN placement on the squares (the placement is known to be well
+// formed); used when the placement holds no legal set-up.
+void PutPlacement(TChessboard& board, std::string_view placement)
+{
+    std::memset(board.squares, 0, 64);
+    int rank = 7, file = 0;
+    for (char c : placement) {
+        if (c == '/') {
+            --rank, file = 0;
+        } else if (IsAsciiDigit(c)) {
+            file += c - '0';
+        } else if (rank >= 0 && file < 8) {
+            const uint8_t colour = (c >= 'a' && c <= 'z') ? COLOR_BLACK : COLOR_WHITE;
+            board.squares[MakeSquare(file, rank)] = static_cast<uint8_t>(FigureLetterToKind(c) | colour);
+            ++file;
+        }
+    }
+}
+
+void ReadFenPosition(TChessboard& board, const std::string& sWord)
+{
+    if (sWord.empty())
+        throw std::string("Improper FEN code");
+    const uint16_t pliesLeft = board.pliesLeft, rootPlies = board.rootPlies;
+    bool bRead = false;
+    try {
+        bRead = board.SetFromFEN(sWord, nullptr, nullptr);
+    } catch (const ChessException&) {
+        // A well-formed placement that is no legal set-up: keep its men.
+        PutPlacement(board, sWord);
+        bRead = true;
+    } catch (const std::string&) {
+        bRead = false;  // a letter that names no piece
+    }
+    if (!bRead)
+        throw std::string("Improper FEN code");
+    board.pliesLeft = pliesLeft;
+    board.rootPlies = rootPlies;
+}
+
+void ParseAnswerList(TChessProblem& problem, TTextCursor& cursor, CMoveVector& target,
+                     std::string& sNext)
+{
+    auto add = [&](TMove move) {
+        if (target.size() >= MAX_ANSWER_MOVES)
+            throw std::string("Too many moves in answer list.");
+        target.AddMove(move);
+    };
+    (void)problem;
+    std::string sLexeme = NextLexem(cursor);
+    for (;;) {
+        if (sLexeme == "}" || ToUpperAscii(sLexeme) == "MOVES") {
+            sNext = sLexeme;
+            return;
+        }
+        if (sLexeme == ",") {
+            sLexeme = NextLexem(cursor);
+            continue;
+        }
+        if (sLexeme.size() >= 2) {
+            std::string sFrom = ToUpperAscii(sLexeme);
+            if (sFrom.size() > 2)
+                sFrom.erase(0, 1);
+            const int from = sFrom.size() == 2 ? SquareOf(sFrom[0], sFrom[1]) : -1;
+            if (from < 0)
+                throw std::string("Invalid correct answer ('from' element): ") + sLexeme;
+            const std::string sSeparator = NextLexem(cursor);
+            if (sSeparator != "-" && sSeparator != ":")
+                throw std::string("Hyphen expected to separate correct answer elements");
+            const std::string sToText = NextIdentifier(cursor);
+            const std::string sTo = ToUpperAscii(sToText);
+            const int to = (sTo.size() == 2 || sTo.size() == 3) ? SquareOf(sTo[0], sTo[1]) : -1;
+            if (to < 0)
+                throw std::string("Invalid correct answer ('to' element): ") + sToText;
+            TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
+            if (sTo.size() == 3)
+                move.kind = FigureLetterToKind(sTo[2]);
+            add(move);
+            sLexeme = NextLexem(cursor);
+            continue;
+        }
+        if (sLexeme != "0")
+            throw std::string("Invalid correct answer ('from' element): ") + sLexeme;
+        if (NextLexem(cursor) != "-")
+            throw std::string("Hyphen expected to separate correct answer elements");
+        const std::string sSecond = NextLexem(cursor);
+        if (sSecond != "0")
+            throw std::string("Invalid correct answer: ") + sSecond;
+        sLexeme = NextLexem(cursor);
+        TMove move{4, 6, 0, 0};
+        if (sLexeme == "-") {
+            const std::string sThird = NextIdentifier(cursor);
+            if (sThird != "0")
+                throw std::string("Invalid correct answer: ") + sThird;
+            move.to = 2;
+            sLexeme = NextLexem(cursor);
+        }
+        add(move);
+        if (sLexeme != "}" && sLexeme != "," && ToUpperAscii(sLexeme) != "MOVES")
+            throw std::string(
+                      "Comma should separate various solutions of the problem, but encountered: ") +
+                  sLexeme;
+    }
+}
+
+// The moves section: the moves are played from the position given in the body, each on
+// a copy in the next ply slot of the root's search context linked to the one before.
+void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
+{
+    ExpectLexeme(cursor, ":", "Colon expected after Moves section start.");
+    TChessboard* pRoot = problem.m_pRootBoard;
+    problem.m_nPlies = 255;
+    problem.m_nMaxPlies = 255;
+    pRoot->pliesLeft = 255;
+    pRoot->rootPlies = 255;
+    if (!pRoot->InitFromSquaresNoThrow(true))
+        throw std::string("The moves of the Moves section need a legal position.");
+    problem.m_pShownBoard = pRoot;
+    TChessboard* pCurrent = pRoot;
+    for (int nMove = 1;; ++nMove) {
+        const size_t nStart = cursor.m_nPos;
+        TMove move{};
+        const bool bWhite = (nMove % 2) == 1;
+        if (!ParseMoveText(pCurrent, cursor, move, bWhite))
+            return;
+        if (nMove > MAX_MOVES_SECTION_MOVES)
+            throw std::string("Too many moves in Moves section.");
+        TChessboard* pNext = CopyToChildSlot(pCurrent);
+        const uint8_t made = bWhite ? PlayWhiteMove(pNext, &move) : PlayBlackMove(pNext, &move, 0);
+        if (made == 0) {
+            std::string sText(cursor.m_text.substr(nStart, cursor.m_nPos - nStart));
+            throw std::string("Illegal move in Moves section: ") + TrimSpaces(sText);
+        }
+        problem.m_pShownBoard = pNext;
+        pCurrent = pNext;
+    }
+}
+
+void SetFlag(TChessProblem& problem, uint32_t nFlag)
+{
+    problem.m_nOptions |= nFlag;
+}
+
+// Reads the options of the header; returns the lexeme that ended them.
+std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::string sLexeme)
+{
+    while (sLexeme != "{" && sLexeme != "//#TAGS" && sLexeme != "//!VARIANTS" &&
+           !StartsWith(sLexeme, "//@")) {
+        const std::string sWord = ToUpperAscii(sLexeme);
+        bool bNextRead = false;
+        if (sWord == "NOMIRROR") {
+            SetFlag(problem, OPTION_NOMIRROR);
+        } else if (sWord == "MIRRORONLY") {
+            SetFlag(problem, OPTION_MIRRORONLY);
+        } else if (sWord == "ALLSOLUTIONS") {
+            SetFlag(problem, OPTION_ALLSOLUTIONS);
+        } else if (sWord == "STOPONDUAL") {
+            SetFlag(problem, OPTION_STOPONDUAL);
+        } else if (sWord == "STOPON3SOL") {
+            SetFlag(problem, OPTION_STOPON3SOL);
+        } else if (sWord == "STOPON4SOL") {
+            SetFlag(problem, OPTION_STOPON4SOL);
+        } else if (sWord == "USEMAINVARIANTASSORTINDICATIONS") {
+            SetFlag(problem, OPTION_USEMAINVARIANTASSORTINDICATIONS);
+            problem.m_chMainVariantAsSortIndications = 1;
+        } else if (sWord == "GUICHECK" || sWord == "GUICHECKBESTDEFENCEANDAUX" ||
+                   sWord == "GUICHECKBESTDEFENCE") {
+            SetFlag(problem, sWord == "GUICHECKBESTDEFENCE" ? OPTION_GUICHECKBESTDEFENCE : OPTION_GUICHECK);
+            // The depth is optional: the lexeme after the keyword is read with the special
+            // lines kept, so that a tag or variant block right after it stays one.
+            sLexeme = NextLexem(cursor, true, true);
+            if (!sLexeme.empty() && IsAsciiDigit(sLexeme[0]) &&
+                ReadBoundedNumber(sLexeme, 0, INT16_MAX) >= 1) {
+                problem.m_shGuiCheckDepth = static_cast<int16_t>(ReadBoundedNumber(sLexeme, 1, INT16_MAX));
+            } else {
+                problem.m_shGuiCheckDepth = 1;
+                bNextRead = true;
+            }
+        } else if (sWord == "THREADS") {
+            const std::string sValue = NextIdentifier(cursor);
+            const size_t nCaret = sValue.find('^');
+            problem.m_chThreadsOption = static_cast<int8_t>(ReadBoundedNumber(sValue.substr(0, nCaret), 0, INT8_MAX));
+            if (nCaret != std::string::npos)
+                problem.m_chLevelsOption =
+                    static_cast<int8_t>(ReadBoundedNumber(sValue.substr(nCaret + 1), 0, INT8_MAX));
+        } else if (sWord == "SAFEMODE") {
+            SetFlag(problem, OPTION_SAFEMODE);
+        } else if (sWord == "REQUIRESSYZYGY") {
+            SetFlag(problem, OPTION_REQUIRESSYZYGY);
+        } else if (sWord == "ALLSOLUTIONSREQUIRESSYZYGY") {
+            SetFlag(problem, OPTION_ALLSOLUTIONSREQUIRESSYZYGY);
+        } else if (sWord == "USEPREDEFINEDSETTINGS") {
+            SetFlag(problem, OPTION_USEPREDEFINEDSETTINGS);
+        } else if (sWord == "HYBRIDBRUTEFORCE") {
+            SetFlag(problem, OPTION_HYBRIDBRUTEFORCE);
+        } else if (sWord == "BRUTEFORCE") {
+            SetFlag(problem, OPTION_BRUTEFORCE);
+        } else if (sWord == "REQUIRES" || sWord == "ONLYIFAVAIL") {
+            problem.m_setRequires.insert(NextIdentifier(cursor));
+        } else if (sWord == "ALLSOLUTIONSREQUIRES") {
+            problem.m_setAllSolutionsRequires.insert(NextIdentifier(cursor));
+        } else if (sWord == "NOGLOBREG") {
+            SetFlag(problem, OPTION_NOGLOBREG);
+        } else if (sWord == "GLOBREGMB") {
+            problem.m_nGlobRegMB = static_cast<int32_t>(ReadBoundedNumber(NextIdentifier(cursor), 0, INT32_MAX));
+        } else if (sWord == "SCHEDULERLEVELS") {
+            problem.m_shSchedulerLevelsOption =
+                static_cast<int16_t>(ReadBoundedNumber(NextIdentifier(cursor), 0, INT16_MAX));
+        } else if (sWord == "LICHESSLEVELS") {
+            problem.m_shLichessLevelsOption =
+                static_cast<int16_t>(ReadBoundedNumber(NextIdentifier(cursor), 0, INT16_MAX));
+        } else if (sWord == "STOPRELAXHEURISTICSONFIRSTSOLUTION") {
+            problem.m_bStopRelaxHeuristicsOnFirstSolution = 1;
+        } else {
+            const int32_t nBit = HeuristicBitFromName(sWord);
+            if (nBit == -1)
+                throw std::string("Opening bracket expected { or unrecognized option encountered: ") + sWord;
+            const std::string sNext = NextLexem(cursor);
+            if (sNext == "(") {
+                std::string& sParameters = problem.m_mapHeuristicOptions[nBit];
+                for (std::string sPart = NextLexem(cursor); sPart != ")"; sPart = NextLexem(cursor))
+                    sParameters += sPart;
+            } else if (ToUpperAscii(sNext) == "OFF") {
+                problem.m_mapHeuristicOptions[nBit] = "OFF";
+            } else {
+                throw std::string("Unexpected lexem after ") + sWord + ": " + sNext +
+                      " (expected opening bracket or OFF)";
+            }
+        }
+        if (!bNextRead)
+            sLexeme = NextLexem(cursor, true, true);
+    }
+    return sLexeme;
+}
+
+}  // namespace
+
+int32_t HeuristicBitFromName(const std::string& sName)
+{
+    const std::string sUpper = ToUpperAscii(sName);
+    for (int bit = 0; bit < 32; ++bit) {
+        const uint32_t nBit = uint32_t{1} << bit;
+        if (ToUpperAscii(GetSpecialHeuristicName(nBit)) == sUpper)
+            return static_cast<int32_t>(nBit);
+    }
+    return -1;
+}
+
+bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults)
+{
+    const size_t nStart = cursor.m_nPos;
+    const std::string sLexeme = NextLexem(cursor, true, true);
+    if (sLexeme.size() < 10 || !StartsWith(sLexeme, "//!default")) {
+        cursor.m_nPos = nStart;
+        return false;
+    }
+    std::vector<std::string> words;
+    SplitNarrowAtBlanks(sLexeme, words);
+    if (words.size() != 3)
+        throw std::string("Incorrect 'default' clause.");
+    const std::string& sMoves = words[1];
+    if (sMoves.size() < 2 || sMoves[0] != '#' || !IsAsciiDigit(sMoves[1]))
+        throw std::string("Error in 'default' clause.");
+    int64_t n = 0;
+    try {
+        n = ReadBoundedNumber(std::string_view(sMoves).substr(1), 0, MAX_MATE_MOVES);
+    } catch (const std::string&) {
+        throw std::string("Error in 'default' clause.");
+    }
+    if (n == 0)
+        throw std::string("Error in 'default' clause.");
+    defaults[static_cast<int16_t>(n)].insert(words[2]);
+    return true;
+}
+
+void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
+                  const TDefaultOptions& defaults)
+{
+    TChessboard& root = *problem.m_pRootBoard;
+    // 1. Number.
+    problem.m_nId = static_cast<uint32_t>(ReadBoundedNumber(NextIdentifier(cursor), 0, UINT32_MAX));
+
+    // 2. Stipulation. Special lines are kept, so that a problem without stipulation may
+    // carry its tag, variant and sort-indication lines right after its number.
+    std::string sLexeme = NextLexem(cursor, true, true);
+    bool bSelfmate = false;
+    if (sLexeme == "s") {
+        bSelfmate = true;
+        sLexeme = NextLexem(cursor, true, true);
+    }
+    if (sLexeme != "#") {
+        problem.SetType(PROBLEM_NO_STIPULATION);
+        root.pliesLeft = 255;
+        root.rootPlies = 255;
+    } else {
+        const std::string sMoves = NextIdentifier(cursor);
+        const int32_t nMax = bSelfmate ? MAX_SELFMATE_MOVES : MAX_MATE_MOVES;
+        int64_t n = 0;
+        try {
+            n = ReadBoundedNumber(sMoves, 0, nMax);
+        } catch (const std::string&) {
+            n = 0;
+        }
+        if (n < 1)
+            throw std::string("Number of moves of the stipulation out of range (1 to ") +
+                  std::to_string(nMax) + "): " + sMoves;
+        auto it = defaults.find(static_cast<int16_t>(n));
+        if (it != defaults.end()) {
+            for (const std::string& sWord : it->second) {
+                if (ToUpperAscii(sWord) != "ALLSOLUTIONS")
+                    throw std::string("Unrecognizable option: ") + sWord;
+                problem.m_nOptions |= OPTION_ALLSOLUTIONS;
+            }
+        }
+        if (bSelfmate) {
+            problem.SetType(PROBLEM_SELFMATE);
+            problem.SetSelfmateMoves(static_cast<int>(n));
+        } else {
+            problem.SetType(PROBLEM_DIRECT_MATE);
+            problem.SetMateMoves(static_cast<int>(n));
+        }
+        root.pliesLeft = problem.m_nPlies;
+        root.rootPlies = problem.m_nPlies;
+        sLexeme = NextLexem(cursor, true, true);
+    }
+
+    // 3. Options.
+    sLexeme = ParseOptions(problem, cursor, sLexeme);
+
+    // 4. Tags.
+    if (sLexeme == "//#TAGS") {
+        for (sLexeme = NextLexem(cursor, true, true); StartsWith(sLexeme, "//#");
+             sLexeme = NextLexem(cursor, true, true)) {
+            const std::wstring wsTag = DecodeFreeText(std::string_view(sLexeme).substr(3), bUtf8);
+            problem.m_setTags.insert(wsTag);
+            AllTags.insert(wsTag);
+        }
+    }
+
+    // 5. Variants.
+    if (sLexeme == "//!VARIANTS") {
+        for (sLexeme = NextLexem(cursor, true, true);
+             StartsWith(sLexeme, "//!") && sLexeme != "//!ENDVARIANTS";
+             sLexeme = NextLexem(cursor, true, true)) {
+            TVariant variant;
+            ParseVariantText(variant, DecodeFreeText(std::string_view(sLexeme).substr(3), bUtf8), false);
+            const std::wstring wsName = variant.m_wsName;
+            problem.m_mapVariants[wsName] = std::move(variant);
+        }
+        if (sLexeme == "//!ENDVARIANTS")
+            sLexeme = NextLexem(cursor, true, true);
+    }
+
+    // 6. Sort indications.
+    if (StartsWith(sLexeme, "//@SortIndications: ")) {
+        ParseSortIndications(problem.m_SortIndications, sLexeme.substr(20));
+        sLexeme = NextLexem(cursor, true, true);
+    }
+
+    // 7. The body.
+    if (sLexeme != "{")
+        throw std::string("Opening bracket expected.");
+    std::string sKeyword = ToUpperAscii(NextIdentifier(cursor));
+    if (sKeyword == "D" || sKeyword == "DESC" || sKeyword == "DESCRIPTION") {
+        ExpectLexeme(cursor, ":", "Colon ':' expected after description identifier.");
+        const std::string_view rest = cursor.Rest();
+        const size_t nLineFeed = rest.find('\n');
+        const std::string_view line = rest.substr(0, nLineFeed);
+        problem.m_wsDescription = TrimCharW(DecodeFreeText(line, bUtf8), L' ');
+        cursor.m_nPos += nLineFeed == std::string_view::npos ? rest.size() : nLineFeed + 1;
+        sKeyword = ToUpperAscii(NextIdentifier(cursor));
+    }
+
+    // 9. Position.
+    std::string sSection;
+    if (sKeyword == "W" || sKeyword == "WH" || sKeyword == "WHITE") {
+        ExpectLexeme(cursor, ":", "Colon ':' expected after white figures identifier.");
+        std::string sEnd;
+        if (IsClosingBracketNext(cursor))
+            sEnd = NextLexem(cursor);
+        else
+            sEnd = ReadPieceList(root, cursor, COLOR_WHITE, "White figure specification is invalid: ",
+                                 "White figure position is invalid: ");
+        const std::string sBlack = ToUpperAscii(sEnd);
+        if (sBlack != "B" && sBlack != "BL" && sBlack != "BLACK")
+            throw std::string("Black figures identifier expected (B, BL or BLACK).");
+        ExpectLexeme(cursor, ":", "Colon expected after black figures identifier.");
+        if (IsClosingBracketNext(cursor))
+            sSection = NextLexem(cursor);
+        else
+            sSection = ReadPieceList(root, cursor, COLOR_BLACK, "Black figure specification is invalid: ",
+                                     "Black figure position is invalid: ");
+    } else if (sKeyword == "FEN") {
+        ExpectLexeme(cursor, ":", "Colon ':' expected after FEN identifier.");
+        ReadFenPosition(root, NextWord(cursor));
+        sSection = NextLexem(cursor);
+    } else {
+        throw std::string("White figures identifier expected (W, WH or WHITE).");
+    }
+
+    // 10-12. Moves and answer sections, in either order (older files put the answer first).
+    problem.m_nOptions &= ~OPTION_ANSWER_GIVEN;
+    problem.m_vAnswerMoves.Clear();
+    bool bMovesRead = false, bAnswerRead = false, bExpectedSortRead = false;
+    for (;;) {
+        const std::string sUpper = ToUpperAscii(sSection);
+        if (sUpper == "MOVES" && !bMovesRead) {
+            bMovesRead = true;
+            ParseMovesSection(problem, cursor);
+            sSection = NextLexem(cursor);
+            continue;
+        }
+        const bool bAnswer = sUpper == "SOLUTION" || sUpper == "ANSWER" || sUpper == "A";
+        const bool bExpectedSort = sUpper == "EXPECTEDSORTWHITEMOVES" || sUpper == "SWM" ||
+                                   sUpper == "EXPECTEDSORTWHITEMOVESONLY";
+        if ((bAnswer && !bAnswerRead) || (bExpectedSort && !bExpectedSortRead)) {
+            CMoveVector* pTarget;
+            if (bAnswer) {
+                bAnswerRead = true;
+                problem.m_nOptions |= OPTION_ANSWER_GIVEN;
+                pTarget = &problem.m_vAnswerMoves;
+            } else {
+                bExpectedSortRead = true;
+                problem.m_nOptions |= OPTION_EXPECTEDSORTWHITEMOVES;
+                if (sUpper == "EXPECTEDSORTWHITEMOVESONLY")
+                    problem.m_nOptions |= OPTION_EXPECTEDSORTWHITEMOVESONLY;
+                pTarget = &problem.m_vExpectedSortWhiteMoves;
+            }
+            ExpectLexeme(cursor, ":", "Colon expected after correct answer identifier.");
+            ParseAnswerList(problem, cursor, *pTarget, sSection);
+            continue;
+        }
+        break;
+    }
+
+    // 13. The end of the body.
+    if (sSection != "}")
+        throw std::string("Closing bracket expected.");
+
+    // 14. The root position's derived state. A position that is no legal set-up is kept
+    // as it is (files hold positions under construction) with the reason noted.
+    if (!root.InitFromSquaresNoThrow(true)) {
+        try {
+            root.InitFromSquares(true);
+        } catch (const ChessException& e) {
+            problem.m_sSetupError = e.GetText();
+        }
+        if (problem.m_sSetupError.empty())
+            problem.m_sSetupError = "Invalid chessboard definition";
+    }
+    problem.m_bSolvedFilesPending = 1;
+}
+
+void ReadProblemText(const std::string& sText, TProblemMap& target)
+{
+    // Text mode: every line ends with a single line feed.
+    std::string text;
+    text.reserve(sText.size());
+    for (size_t i = 0; i < sText.size(); ++i) {
+        if (sText[i] == '\r' && i + 1 < sText.size() && sText[i + 1] == '\n')
+            continue;
+        text += sText[i];
+    }
+
+    TTextCursor cursor(text);
+    bool bUtf8 = false;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (text.compare(i, 5, "UTF-8") == 0) {
+        bUtf8 = true;
+        cursor.m_nPos = i + 5;
+    }
+
+    TDefaultOptions defaults;
+    while (ParseDefaultClause(cursor, defaults)) {
+    }
+
+    for (;;) {
+        auto problem = std::make_unique<TChessProblem>();
+        ParseProblem(*problem, cursor, bUtf8, defaults);
+        {
+            platform::CCriticalSectionScope guard(CollectionLock);
+            const uint32_t nId = problem->m_nId;
+            auto it = target.find(nId);
+            if (it != target.end())
+                std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", static_cast<int>(nId));
+            LocalizeMainVariantName(problem->m_mapVariants, GetLanguageId());
+            TranslateTags(*problem, GetLanguageId(), false);
+            if (it != target.end()) {
+                TChessProblem* pOld = it->second;
+                it->second = problem.release();
+                if (pOld == CurrentProblem)
+                    CurrentProblem = it->second;
+                delete pOld;
+            } else {
+                target[nId] = problem.release();
+            }
+            std::printf("Problem %d read from file.\n", static_cast<int>(nId));
+        }
+        TTextCursor lookAhead = cursor;
+        if (NextLexem(lookAhead, false, false).empty())
+            break;
+    }
+}
+
+void ReadProblemFile(const std::wstring& wsPathGiven, TProblemMap& target, bool bCreateWhenMissing)
+{
+    std::wstring wsPath = wsPathGiven;
+    if (g_Settings.CommentCompatibilityMode)
+        SetExtendedFileSuffix(wsPath, true);
+    const std::string sPath = platform::WideToUtf8(wsPath);
+    try {
+        std::optional<std::string> text = platform::ReadWholeFile(wsPath);
+        if (!text && bCreateWhenMissing && !platform::FileExists(wsPath)) {
+            CreateNewProblemFile(wsPathGiven, false, 0);
+            text = platform::ReadWholeFile(wsPath);
+        }
+        if (!text)
+            throw std::wstring(L"Error opening file: ") + wsPath;
+        ReadProblemText(*text, target);
+    } catch (const std::wstring& ws) {
+        if (ws.rfind(L"Error opening file: ", 0) == 0)
+            throw;
+        throw ws + L"\nwhen loading file " + wsPath;
+    } catch (const std::string& s) {
+        throw s + "\nwhen loading file " + sPath;
+    } catch (const std::bad_alloc&) {
+        throw std::string("Cannot allocate memory\nwhen loading file ") + sPath;
+    } catch (const std::exception& e) {
+        throw std::string(e.what()) + "\nwhen loading file " + sPath;
+    }
+}
