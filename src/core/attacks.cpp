@@ -5,7 +5,7 @@
 namespace {
 
 inline bool SliderOnRay(const uint8_t* squares, int file, int rank, int df, int dr, uint8_t mask) {
-    uint8_t square;
+    uint8_t square = 0;
     uint8_t code = FindFirstPieceOnRay(squares, file, rank, df, dr, &square);
     return (code & mask) == mask;
 }
@@ -133,7 +133,7 @@ bool IsWhiteDiagonalSliderOnRay(const TChessboard& board, int8_t file, int8_t ra
 
 uint8_t FindWhiteDiagonalSliderOnRay(const TChessboard& board, int8_t file, int8_t rank, int8_t fileStep,
                                      int8_t rankStep) {
-    uint8_t square;
+    uint8_t square = 0;
     uint8_t code = FindFirstPieceOnRay(board.squares, file, rank, fileStep, rankStep, &square);
     return (code & 0x44) == 0x44 ? square : NO_SQUARE;
 }

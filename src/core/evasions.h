@@ -87,7 +87,7 @@ bool VisitPiecesReachingSquare(const TChessboard& b, int file, int rank, FVisit&
         return false;
     }
     auto scan = [&](int df, int dr, uint8_t mask) {
-        uint8_t s;
+        uint8_t s = 0;
         return (FindFirstPieceOnRay(b.squares, file, rank, df, dr, &s) & mask) == mask && offer(s);
     };
     constexpr uint8_t diagonal = White ? 0x44 : 0x84;

@@ -2,13 +2,13 @@
 
 bool IsBlackStraightSliderOnRay(const uint8_t* squares, int8_t file, int8_t rank, int8_t fileStep,
                                 int8_t rankStep) {
-    uint8_t square;
+    uint8_t square = 0;
     return (FindFirstPieceOnRay(squares, file, rank, fileStep, rankStep, &square) & 0x88) == 0x88;
 }
 
 bool IsBlackDiagonalSliderOnRay(const uint8_t* squares, int8_t file, int8_t rank, int8_t fileStep,
                                 int8_t rankStep) {
-    uint8_t square;
+    uint8_t square = 0;
     return (FindFirstPieceOnRay(squares, file, rank, fileStep, rankStep, &square) & 0x84) == 0x84;
 }
 
@@ -69,6 +69,6 @@ bool IsSquareOnBlackKingPinLine(const TChessboard& position, uint8_t square) {
     if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && AbsOf(df) != AbsOf(dr))) return false;
     if (!IsPathBetweenEmpty(position.squares, f, r, kf, kr)) return false;
     uint8_t mask = (df == 0 || dr == 0) ? 0x48 : 0x44;
-    uint8_t beyond;
+    uint8_t beyond = 0;
     return (FindFirstPieceOnRay(position.squares, f, r, SignOf(df), SignOf(dr), &beyond) & mask) == mask;
 }
