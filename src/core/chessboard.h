@@ -277,6 +277,21 @@ struct TChessboard {
     uint8_t CountPlacementDifferences(std::string_view placement, bool bAllowTransforms) const;
     // Squares from the 6-bit text of a position identifier; no derivation. Never throws.
     bool SetSquaresFromIdText(std::string_view text);
+
+    // Long-notation text of lastMove (move_text.cpp): the moving piece and the capture
+    // are read from the parent when there is one. The buffer needs 7 bytes.
+    void GetLastMoveTextToBuffer(char* buffer) const;
+    TMoveRecord GetLastMoveText() const;
+
+    // Editing (position_editing.cpp). SetInitialPosition writes the initial array onto an
+    // empty record (ranks 3-6 are not touched; nothing is derived). MirrorFiles swaps the
+    // files a-h, derives the record and mirrors the problem's square data; true when,
+    // before, neither side had king and rook in a castling setting.
+    void SetInitialPosition();
+    bool MirrorFiles();
+
+    // The derived fields are in range (counters, king squares, checkers, cache flag).
+    bool IsRecordSane() const;
 };
 static_assert(sizeof(TChessboard) == 144, "the search copies positions as 144-byte blocks");
 static_assert(std::is_trivially_copyable_v<TChessboard>);
