@@ -16,6 +16,7 @@
 #include "platform/sync.h"
 #include "problems/sort_indications.h"
 #include "problems/variant.h"
+#include "registers/temporary_register.h"
 
 // Allocation failures met by lookups that must not fail the search; never reset.
 extern std::atomic<uint64_t> AllocationFailureCount;
@@ -203,6 +204,10 @@ public:
     TPromptHeuristicsCallback m_fnPromptHeuristics;
     TPhaseStartCallback m_fnPhaseStart;
     TNodeStatsMap m_mapNodeStats;
+    // The temporary register that every thread solving the problem shares, and the
+    // register of solved positions reached from the root (kept across runs in files).
+    TAggregatedTemporaryChessboardRegister m_TempRegister{this};
+    TChessboardRegister<bool> m_SolvedProblemsRegister;
 
     TChessProblem();
     ~TChessProblem();
