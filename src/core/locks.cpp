@@ -18,9 +18,24 @@ std::atomic<void (*)(uint32_t)> g_pfnSleep{DefaultSleep};
 std::atomic<uint64_t (*)()> g_pfnTicks{DefaultTicks};
 
 // Spin counts of the lock: back to back attempts and reads before a waiter yields.
+// ThreadSanitizer serialises every atomic access to one address, so there a long spin only
+// holds up the thread that would release the lock: the instrumented build spins briefly.
+#if defined(__SANITIZE_THREAD__)
+#define QUARNEL_SHORT_LOCK_SPINS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUARNEL_SHORT_LOCK_SPINS 1
+#endif
+#endif
+#ifdef QUARNEL_SHORT_LOCK_SPINS
+constexpr int kExclusiveSpins = 64;
+constexpr int kReaderDrainSpins = 65;
+constexpr int kSharedSpins = 64;
+#else
 constexpr int kExclusiveSpins = 64000;
 constexpr int kReaderDrainSpins = 64001;
 constexpr int kSharedSpins = 64000;
+#endif
 constexpr uint64_t kSleepZeroPeriodMs = 256;
 constexpr int kGateSpins = 4000;
 

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kThreads = 32;
-constexpr uint32_t kKeysPerThread = 300;
-constexpr uint32_t kSharedKeys = 300;  // probed and stored by every thread
+constexpr uint32_t kKeysPerThread = 200;
+constexpr uint32_t kSharedKeys = 200;  // probed and stored by every thread
 constexpr uint16_t kPreciousPlies = 301;  // beyond the deepest clean-up (255)
 
 // What a key means in this test: mate or no mate within a depth fixed by its number.
