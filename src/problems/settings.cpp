@@ -169,6 +169,11 @@ void ReadSettingsFromFile(const std::wstring& wsPath, uint64_t nPhysicalMemoryBy
         ini.ReadByte(L"UsePredefinedIndications", defaults.UsePredefinedIndications);
     s.AutoSaveMinutes = ini.ReadInt(L"AutoSaveMinutes", defaults.AutoSaveMinutes);
     s.AutoSaveMB = ini.ReadInt(L"AutoSaveMB", defaults.AutoSaveMB);
+
+    const std::wstring wsServer = ini.ReadString(L"LichessServerAddress");
+    s.LichessServerAddress = wsServer.empty() ? defaults.LichessServerAddress : wsServer;
+    const int32_t nInterval = ini.ReadInt(L"LichessRequestIntervalMs", defaults.LichessRequestIntervalMs);
+    s.LichessRequestIntervalMs = nInterval < 0 ? 0 : (nInterval > 60000 ? 60000 : nInterval);
 }
 
 void ReadSettings()

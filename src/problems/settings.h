@@ -41,6 +41,10 @@ struct TSettings {
     uint8_t UsePredefinedIndications = 0;
     int32_t AutoSaveMinutes = 240;
     int32_t AutoSaveMB = 256;
+    // The online tablebase service: its http or https address, and the least time
+    // between two requests to it in milliseconds (0 to 60000).
+    std::wstring LichessServerAddress = L"https://tablebase.lichess.ovh/";
+    int32_t LichessRequestIntervalMs = 1000;
 
     // Derived from the physical memory when the settings are read.
     uint32_t TempRegLimitMB = 0;     // memory limit of one temporary register, MB

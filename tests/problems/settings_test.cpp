@@ -106,6 +106,8 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefault)
     EXPECT_EQ(s.UsePredefinedIndications, 0);
     EXPECT_EQ(s.AutoSaveMinutes, 240);
     EXPECT_EQ(s.AutoSaveMB, 256);
+    EXPECT_EQ(s.LichessServerAddress, L"https://tablebase.lichess.ovh/");
+    EXPECT_EQ(s.LichessRequestIntervalMs, 1000);
     // 20 % of 16 GiB.
     EXPECT_EQ(s.TempRegLimitMB, 3276u);
     EXPECT_EQ(s.TempRegLimit20MB, 3276u);
@@ -157,6 +159,19 @@ TEST_F(SettingsFile, ValuesAreKeptClampedOrWrappedAsStored)
          [](const TSettings& s) { EXPECT_EQ(s.PrecalcPath, L"D:\\tables\\precalc"); }},
         {"[chess]\nPrecalcPath=" + std::string(300, 'p') + "\n",
          [](const TSettings& s) { EXPECT_EQ(s.PrecalcPath, std::wstring(254, L'p')); }},
+        // The tablebase service's address and request spacing; the spacing stays in 0..60000.
+        {"[chess]\nLichessServerAddress=http://127.0.0.1:8080/\nLichessRequestIntervalMs=250\n",
+         [](const TSettings& s) {
+             EXPECT_EQ(s.LichessServerAddress, L"http://127.0.0.1:8080/");
+             EXPECT_EQ(s.LichessRequestIntervalMs, 250);
+         }},
+        {"[chess]\nLichessServerAddress=\nLichessRequestIntervalMs=-4\n",
+         [](const TSettings& s) {
+             EXPECT_EQ(s.LichessServerAddress, L"https://tablebase.lichess.ovh/");
+             EXPECT_EQ(s.LichessRequestIntervalMs, 0);
+         }},
+        {"[chess]\nLichessRequestIntervalMs=999999\n",
+         [](const TSettings& s) { EXPECT_EQ(s.LichessRequestIntervalMs, 60000); }},
         {"[chess]\nMaxMemRatioForTempReg=50\nMaxMemRatioForPrecalculatedData=0\n",
          [](const TSettings& s) {
              EXPECT_EQ(s.TempRegLimitMB, 8192u);
