@@ -87,7 +87,17 @@ std::string FormatAnswerMoves(const CMoveVector& moves, const TChessboard& root)
         const TMove move = moves[i];
         const uint8_t piece = move.from < 64 ? root.squares[move.from] : 0;
         const bool bCapture = move.to < 64 && root.squares[move.to] != 0;
-        s += " " + MoveText(move, piece, bCapture);
+        std::string sMove = MoveText(move, piece, bCapture);
+        // Castling reads back as e1-g1 or e1-c1 and "-" as nothing: any other move that
+        // the long notation would write so is written with its squares.
+        const bool bCastling = move.from == 4 && (move.to == 6 || move.to == 2);
+        if ((sMove[0] == '0' && !bCastling) || sMove == "-") {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "K%c%d%c%c%d", 'a' + (move.from & 7), (move.from >> 3) + 1,
+                          bCapture ? ':' : '-', 'a' + (move.to & 7), (move.to >> 3) + 1);
+            sMove = buffer;
+        }
+        s += " " + sMove;
     }
     return s;
 }
