@@ -258,6 +258,10 @@ struct TChessboard {
     // distance is then left alone).
     bool UpdateCheckers();
 
+    // The move is legal for the side to move: the piece's generator produces it and the
+    // outside-search make-move accepts it on a copy in the next ply slot (left there).
+    bool IsLegalMove(TMove move);
+
     // Passes on a fresh copy of the parent.
     bool MakeWhiteNullMove();
     bool MakeBlackNullMove();          // false, record unchanged, when Black was in check

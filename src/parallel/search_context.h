@@ -85,6 +85,32 @@ struct TSearchContext {
     // The squares that the single-queen-mate heuristic freezes (filled by its set-up).
     CSquareSet m_SqmFixedSquares;
 
+    // What the make-moves read and write besides the position (one context per thread).
+    // Pieces captured on the current line, the first three per side (index 0 Black, 1 White).
+    uint8_t m_CaptureSquares[2][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+    uint8_t m_CapturedPieces[2][4] = {};
+    // Pawn squares of the single-queen-mate pattern; the separated black bishop's pawn
+    // walls and region (one-colour play mode 3).
+    CSquareSet m_SqmPawnSquares;
+    CSmallSquareSet m_SepBishopWalls;
+    CSquareSet m_SepBishopRegion;
+    // Root values stored by the heuristic selection.
+    uint8_t m_KeySquare = 255;               // SH_KEYSQUARE
+    uint8_t m_bDynamicRelaxation = 0;        // let edge heuristics relax themselves
+    uint8_t m_RootBlackUnitCount = 0;
+    uint8_t m_RootBlackHeavyPieces = 0;      // black queens and rooks at the root
+    uint8_t m_bNoQueenPromotionRelax = 0;
+    uint8_t m_bKeyWhiteFigureOrthogonal = 0; // SH_KEYWHITEFIGURE: lines are ranks and files
+    uint8_t m_bKeyFigureProbeActive = 0;     // re-entry guard of the key-figure probe
+    uint8_t m_bBaseSearchMark = 0;           // set by the base search, cleared by black promotions
+    int16_t m_QuickerMateBound = 0;          // bound of the running quicker-mate search, 0 none
+    int16_t m_BlockBlackPawnsPly = -1;       // SH_USEBLOCKBLACKPAWNSLEVEL ply, -1 none
+    uint16_t m_SaveQueenRookState = 0;
+    uint16_t m_EdgeDeferMoves = 0;
+    uint16_t m_EdgeDeferMark = 0;
+    // The mating move a mate finder found last.
+    TMove m_MatingMove = {0, 0, 0, 0};
+
     // Allocates the slots; m_pRootPos := pRootPos. Throws std::runtime_error
     // "Cannot allocate memory" when an allocation fails.
     explicit TSearchContext(TChessboard* pRootPos);

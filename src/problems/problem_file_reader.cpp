@@ -10,7 +10,7 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "core/play_moves.h"
+#include "core/make_move.h"
 #include "heuristics/special_heuristics.h"
 #include "parallel/search_context.h"
 #include "platform/files.h"
@@ -259,7 +259,7 @@ void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
         if (nMove > MAX_MOVES_SECTION_MOVES)
             throw std::string("Too many moves in Moves section.");
         TChessboard* pNext = CopyToChildSlot(pCurrent);
-        const uint8_t made = bWhite ? PlayWhiteMove(pNext, &move) : PlayBlackMove(pNext, &move, 0);
+        const uint8_t made = bWhite ? PlayWhiteMove(*pNext, move) : PlayBlackMove(*pNext, move, false);
         if (made == 0) {
             std::string sText(cursor.m_text.substr(nStart, cursor.m_nPos - nStart));
             throw std::string("Illegal move in Moves section: ") + TrimSpaces(sText);

@@ -6,7 +6,7 @@
 
 #include "core/chessboard.h"
 #include "core/move_text.h"
-#include "core/play_moves.h"
+#include "core/make_move.h"
 #include "problems/language.h"
 #include "problems/text_utils.h"
 
@@ -127,8 +127,8 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
             bool bMade = false;
             try {
                 TextToMove(move, m_vMoves[i].m_sText, next.IsWhiteToMove());
-                bMade = next.IsWhiteToMove() ? PlayWhiteMove(&next, &move) != 0
-                                             : PlayBlackMove(&next, &move, 0) != 0;
+                bMade = next.IsWhiteToMove() ? PlayWhiteMove(next, move) != 0
+                                             : PlayBlackMove(next, move, false) != 0;
             } catch (...) {
                 bMade = false;
             }
@@ -150,8 +150,8 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
             bool bMade = false;
             try {
                 TextToMove(move, vm.m_sText, bWhiteMoves);
-                bMade = bWhiteMoves ? PlayWhiteMove(&next, &move) != 0
-                                    : PlayBlackMove(&next, &move, 0) != 0;
+                bMade = bWhiteMoves ? PlayWhiteMove(next, move) != 0
+                                    : PlayBlackMove(next, move, false) != 0;
             } catch (...) {
                 bMade = false;
             }

@@ -1,0 +1,14 @@
+#pragma once
+// Node tests of the short sub-searches that the make-moves call.
+#include <cstdint>
+
+#include "core/move.h"
+
+struct TChessboard;
+
+// With at least 8 plies left, two black officers and one white queen: every black piece
+// is blocked (for good when strict) and the other white pieces stand blocked behind black
+// pawns, the queen lifted for the test.
+bool IsBlackBlockedExceptForWhiteQueen(TChessboard& position, int strict);
+// White's checking continuations of the key-figure heuristic; returns how many it stored.
+uint8_t CollectKeyFigureContinuations(TChessboard& position, TMove* moves);
