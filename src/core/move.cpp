@@ -113,19 +113,3 @@ uint8_t* CSquareSet::Insert(uint8_t square) {
     return &m_aSquares[m_nCount++];
 }
 
-static int64_t LoadKeyWord(const unsigned char* p) {
-    // Little-endian, whatever the host.
-    uint64_t n = 0;
-    for (int i = 7; i >= 0; --i) n = (n << 8) | p[i];
-    return int64_t(n);
-}
-
-int CompareRegisterKeys(const void* pKeyA, const void* pKeyB) {
-    const auto* a = static_cast<const unsigned char*>(pKeyA);
-    const auto* b = static_cast<const unsigned char*>(pKeyB);
-    for (size_t w = 0; w < REGISTER_KEY_BYTES; w += 8) {
-        int64_t x = LoadKeyWord(a + w), y = LoadKeyWord(b + w);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
-}

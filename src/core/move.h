@@ -1,6 +1,7 @@
 #pragma once
 // Moves, the shared list of key moves, growable move arrays and small square sets.
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -161,7 +162,29 @@ static_assert(std::is_trivially_copyable_v<CSquareSet>);
 // Register keys: 64 bytes read as eight little-endian 64-bit words, compared word by
 // word from the first as signed values. Negative, zero or positive like memcmp.
 inline constexpr size_t REGISTER_KEY_BYTES = 64;
-int CompareRegisterKeys(const void* pKeyA, const void* pKeyB);
+
+// One little-endian 64-bit word of a key, whatever the host. Inline: the register compares
+// keys in every probe of a heavy bucket.
+inline int64_t LoadRegisterKeyWord(const unsigned char* p) {
+    uint64_t n;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&n, p, 8);
+    } else {
+        n = 0;
+        for (int i = 7; i >= 0; --i) n = (n << 8) | p[i];
+    }
+    return int64_t(n);
+}
+
+inline int CompareRegisterKeys(const void* pKeyA, const void* pKeyB) {
+    const auto* a = static_cast<const unsigned char*>(pKeyA);
+    const auto* b = static_cast<const unsigned char*>(pKeyB);
+    for (size_t w = 0; w < REGISTER_KEY_BYTES; w += 8) {
+        int64_t x = LoadRegisterKeyWord(a + w), y = LoadRegisterKeyWord(b + w);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
 
 // Over a run of register items sorted by their keys (each item starts with its 64-byte
 // key), the first item whose key is not less than the given key, or `last`.
