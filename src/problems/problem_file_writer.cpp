@@ -46,6 +46,16 @@ std::string Utf8(const std::wstring& ws)
     return platform::WideToUtf8(ws);
 }
 
+// A free text on one line: line breaks (which only an editor can have put there) would
+// end the line early and make the file unreadable, so they are written as blanks.
+std::wstring OneLine(std::wstring ws)
+{
+    for (wchar_t& c : ws)
+        if (c == L'\n' || c == L'\r')
+            c = L' ';
+    return ws;
+}
+
 std::string Format(const char* szFormat, long long n)
 {
     char buffer[64];
@@ -180,7 +190,7 @@ std::string FormatProblem(const TChessProblem& p, bool bWithComments)
         s += "//@SortIndications: " + FormatSortIndications(p.m_SortIndications) + "\n";
     s += "{\n";
     if (!p.m_wsDescription.empty())
-        s += "\tDescription: " + Utf8(p.m_wsDescription) + "\n";
+        s += "\tDescription: " + Utf8(OneLine(p.m_wsDescription)) + "\n";
     const TChessboard& root = *p.m_pRootBoard;
     s += "\tFEN: " + root.GetFEN(true) + "\n";
     if (p.m_chType == PROBLEM_NO_STIPULATION && p.m_pShownBoard != nullptr && p.m_pShownBoard != p.m_pRootBoard) {
@@ -234,7 +244,7 @@ std::wstring FormatTagsBlock(const TChessProblem& problem)
         return std::wstring();
     std::wstring ws = L"//#TAGS\n";
     for (const std::wstring& wsTag : problem.m_setTags)
-        ws += L"//#" + wsTag + L"\n";
+        ws += L"//#" + OneLine(wsTag) + L"\n";
     return ws;
 }
 
@@ -246,7 +256,7 @@ std::wstring FormatVariantsBlock(const TChessProblem& problem, uint8_t chNameMod
     for (const auto& entry : problem.m_mapVariants) {
         std::wstring wsLine;
         entry.second.ToText(wsLine, bWithComments, chNameMode, false, nullptr, nullptr, nullptr, false);
-        ws += L"//!" + wsLine + L"\n";
+        ws += L"//!" + OneLine(wsLine) + L"\n";
     }
     return ws + L"//!ENDVARIANTS\n";
 }

@@ -28,6 +28,16 @@ std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The file's text with CR LF line ends read as LF (files are written with CR LF on Windows).
+std::string ReadText(const fs::path& path)
+{
+    std::string s;
+    for (char c : ReadBytes(path))
+        if (c != '\r')
+            s += c;
+    return s;
+}
+
 fs::path DataFile(const char* szName)
 {
     return fs::path(QUARNEL_TEST_DATA_DIR) / "problems" / szName;
@@ -417,7 +427,7 @@ TEST_F(ProblemFile, CreateNewProblemFileKeepsAnExistingFileUnlessTold)
     EXPECT_FALSE(CreateNewProblemFile(Wide(path), true, 1));  // the console host answers No
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_TRUE(CreateNewProblemFile(Wide(path), false, 2));
-    EXPECT_EQ(ReadBytes(path).rfind("UTF-8\n1 #2\n{\n", 0), 0u);
+    EXPECT_EQ(ReadText(path).rfind("UTF-8\n1 #2\n{\n", 0), 0u);
 }
 
 TEST_F(ProblemFile, SavingKeepsABackupAndAFailedSaveChangesNothing)
@@ -450,8 +460,8 @@ TEST_F(ProblemFile, CommentCompatibilityModeWritesTheExtendedAndThePlainFile)
     g_Settings.CommentCompatibilityMode = true;
     const fs::path path = m_dir / "c.cp";
     WriteProblemMap(Wide(path), problems.m_map);
-    EXPECT_NE(ReadBytes(fs::path(path.string() + "x")).find("//!{v} e2-e4[a comment] e7-e5\n"), std::string::npos);
-    EXPECT_NE(ReadBytes(path).find("//!{v} e2-e4 e7-e5\n"), std::string::npos);
+    EXPECT_NE(ReadText(fs::path(path.string() + "x")).find("//!{v} e2-e4[a comment] e7-e5\n"), std::string::npos);
+    EXPECT_NE(ReadText(path).find("//!{v} e2-e4 e7-e5\n"), std::string::npos);
     // The reader reads the extended file, comments included.
     CProblems reread;
     ReadProblemFile(Wide(path), reread.m_map, false);
@@ -485,6 +495,30 @@ TEST_F(ProblemFile, TagsAndMainVariantFollowTheLanguage)
     EXPECT_EQ(problems[1].m_mapVariants.count(L"Wariant główny"), 1u);
     // Saved, the main variant carries its English name.
     EXPECT_NE(FormatProblemFileText(problems.m_map, true).find("//!{Main variant} e2-e4\n"), std::string::npos);
+}
+
+TEST_F(ProblemFile, EditedFreeTextsStayOnTheirLines)
+{
+    CProblems problems;
+    ReadProblemText("1 #2\n//#TAGS\n//#t\n{ FEN: 4k3/8/8/8/8/8/8/4K3 }", problems.m_map);
+    problems[1].m_wsDescription = L"two\nlines";
+    problems[1].m_setTags.insert(L"a\r\ntag");
+    CProblems reread;
+    ReadProblemText(FormatProblemFileText(problems.m_map, true), reread.m_map);
+    EXPECT_EQ(reread[1].m_wsDescription, L"two lines");
+    EXPECT_EQ(reread[1].m_setTags.count(L"a  tag"), 1u);
+}
+
+TEST_F(ProblemFile, SamePositionIsFoundInTheOpenCollection)
+{
+    ReadProblemText("1 #2 { D: first\n FEN: 4k3/8/8/8/8/8/8/4K3 }\n"
+                    "2 #2 { FEN: 4k3/8/8/8/8/8/8/3K4 }\n"
+                    "3 #3 { D: third\n FEN: 4k3/8/8/8/8/8/8/4K3 }\n",
+                    ::ProblemFile.m_mapProblems);
+    EXPECT_EQ(FindSamePositionProblemText(3), L"1. #2 first");
+    EXPECT_EQ(FindSamePositionProblemText(1), L"3. #3 third");
+    EXPECT_EQ(FindSamePositionProblemText(2), L"");
+    ::ProblemFile.ClearProblems();
 }
 
 TEST_F(ProblemFile, SamplesReadWithoutError)
