@@ -346,7 +346,7 @@ bool DecompressContainer(std::span<const uint8_t> bytes, TByteBuffer& output) {
     const uint64_t nTotal = ReadU32(p + 4);
     const uint64_t nSum = ReadU32(p + 8);
     const uint64_t nCount = ReadU32(p + 12);
-    if (nSum > bytes.size() - LZ4_CONTAINER_HEADER_SIZE || nCount > nSum / LZ4_CHUNK_HEADER_SIZE)
+    if (nSum != bytes.size() - LZ4_CONTAINER_HEADER_SIZE || nCount > nSum / LZ4_CHUNK_HEADER_SIZE)
         return false;
     if (nTotal > MaxDecodedSize(nSum))
         return false;
@@ -517,7 +517,8 @@ bool DecompressLZ4Chunk(std::span<const uint8_t> bytes, TByteBuffer& output) {
         } else {
             uint64_t nChunkSize, nUncompressed;
             bool bExtended;
-            if (ReadChunkHeader(bytes.data(), bytes.size(), nChunkSize, nUncompressed, bExtended)) {
+            if (ReadChunkHeader(bytes.data(), bytes.size(), nChunkSize, nUncompressed, bExtended) &&
+                nChunkSize == bytes.size()) {
                 output.resize(nUncompressed + DECODE_SLACK);
                 bOk = DecodeChunkInto(bytes.data(), nChunkSize, nUncompressed, bExtended,
                                       output.data(), output.data() + output.size());

@@ -85,9 +85,9 @@ bool CompressLZ4Container(std::span<const uint8_t> data, TByteBuffer& output,
 bool CompressLZ4WithThreads(std::span<const uint8_t> data, TByteBuffer& output);
 
 // Decodes a chunk or a container into output (replaced; its size becomes the uncompressed
-// size). Every size, length and offset is checked against the input and the declared size
-// before anything is written; anything malformed or truncated gives false and an empty
-// output.
+// size). The chunk or container must fill the bytes exactly. Every size, length and offset
+// is checked against the input and the declared size before anything is written; anything
+// malformed, truncated or followed by stray bytes gives false and an empty output.
 bool DecompressLZ4Chunk(std::span<const uint8_t> bytes, TByteBuffer& output);
 
 // Decodes bare sequences (standard or extended) into exactly output.size() bytes; false

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -179,6 +180,13 @@ struct TRegisterCombinedMap {
     uint32_t RemoveDepthItems(uint16_t nMaxMate, uint16_t nMaxNoMate);
 
     uint64_t CountItems() const;
+
+    // Register files: writes every item of depth class d (max of the two depths) as a
+    // 68-byte record (u16 MovesMate, u16 MovesNoMate, key), to a file (a failed write
+    // throws) or into a buffer of nSize bytes at offset nCount. A record is written only
+    // when it fits whole; nCount rises by 68 per record; false once the limit is reached.
+    bool SaveExact(FILE* pFile, uint64_t nLimit, uint64_t& nCount, int16_t d) const;
+    bool SaveExact(uint8_t* pBuffer, uint64_t nSize, uint64_t& nCount, int16_t d) const;
 
     // Visits every item in bucket index order, then in bucket order (the save order).
     template <class F>

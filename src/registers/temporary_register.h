@@ -16,6 +16,7 @@
 // 254 unknown, 255 doubtful (only a sub-register knows: no mate under this heuristic state).
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "registers/register_table.h"
 
 struct TChessboard;
+struct TRegisterLoadStatistics;
 class TChessProblem;
 class TAggregatedTemporaryChessboardRegister;
 
@@ -266,6 +268,20 @@ public:
 
     void WriteLog(const char* szText, int nParam1, int nParam2);
 
+    // Register files (the writers and loaders live with the file code). SaveExact writes
+    // the class d of the own table and then of every sub-register in key order, each after
+    // its 12-byte table header; false once the byte limit is reached.
+    bool SaveExact(FILE* pFile, uint64_t nLimit, uint64_t& nCount, int16_t d) const;
+    bool SaveExact(uint8_t* pBuffer, uint64_t nSize, uint64_t& nCount, int16_t d) const;
+    // Loads a register file (plain or compressed) after resizing the tables to nBuckets.
+    // False when a record holds an impossible position; throws ChessException with the
+    // message for an empty, unreadable, cut or undecodable file, in which case nothing of
+    // the file has been stored. LoadWithLog also dumps the decoded stream and logs every
+    // record.
+    bool Load(FILE* pFile, uint32_t nBuckets, uint64_t nFileLength, TRegisterLoadStatistics* pStats = nullptr);
+    bool LoadWithLog(FILE* pFile, uint32_t nBuckets, uint64_t nFileLength,
+                     TRegisterLoadStatistics* pStats = nullptr);
+
     TSubregisterMap m_mapSubregisters;
     std::atomic<uint32_t> m_nSubregisterItemTotal{0};
     std::map<int64_t, int32_t> m_mapUseCounts;
@@ -276,6 +292,8 @@ public:
     uint32_t m_nBucketCountSetting = 0;
 
 private:
+    bool LoadRegisterStream(FILE* pFile, uint32_t nBuckets, uint64_t nFileLength, TRegisterLoadStatistics* pStats,
+                            bool bLog);
     void EmptySubregister(TSubregister& sub);
     void AutoSave();
 };

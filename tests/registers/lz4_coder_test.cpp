@@ -242,6 +242,7 @@ TEST(LZ4Coder, DecoderRejectsMalformedChunks) {
         {"too short for a header", Bytes(good.begin(), good.begin() + 15)},
         {"wrong magic", with(0, 'X')},
         {"chunk size beyond input", with(8, 31)},
+        {"stray byte after the chunk", Concat(good, {0x00})},
         {"chunk size below header", with(8, 15)},
         {"uncompressed size too large", with(4, 21)},
         {"uncompressed size too small", with(4, 19)},
@@ -343,6 +344,7 @@ TEST(LZ4Container, DecoderRejectsMalformedContainers) {
         Bytes(good.begin(), good.end() - 1),              // truncated last chunk
         with32(4, 4999),                                  // total smaller than the chunks
         with32(4, 5001),                                  // total larger than the chunks
+        Concat(good, {0x00}),                             // stray byte after the chunks
         with32(8, nSum + 1),                              // sum past the input
         with32(8, nSum - 1),                              // sum cuts the last chunk
         with32(12, 2),                                    // fewer chunks than stored
