@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include "platform/system_info.h"
 
 #include "core/chessboard.h"
 #include "online/tablebase_cache.h"
@@ -18,7 +18,7 @@ struct TFixture {
     std::wstring m_wsPath;
     TFixture() {
         const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("quarnel_do_file_fuzz_" + std::to_string(::getpid()));
+            std::filesystem::temp_directory_path() / ("quarnel_do_file_fuzz_" + std::to_string(platform::GetCurrentProcessId()));
         std::filesystem::create_directories(dir / "SavedTmpSyzygyData");
         platform::SetStartDirectory(dir.wstring());
         m_Root.SetFromFEN("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", nullptr, nullptr);

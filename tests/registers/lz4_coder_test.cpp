@@ -387,3 +387,16 @@ TEST(LZ4Coder, MagicOfCompressedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The container's pieces are compressed on threads of their own (run under ThreadSanitizer).
+TEST(LZ4Concurrency, ContainerPiecesOnThreads) {
+    const std::vector<uint8_t> input = MakeRegisterLikeBytes(300000, 21);
+    std::vector<uint8_t> container, back;
+    ASSERT_TRUE(CompressLZ4Container(input, container, 8));
+    ASSERT_TRUE(DecompressLZ4Chunk(container, back));
+    EXPECT_EQ(back, input);
+}
+
+}  // namespace

@@ -49,7 +49,7 @@ protected:
     // Writes data through a temporary source file; returns the packed file's bytes.
     Bytes Pack(const Bytes& data, uint16_t nValue, bool& bOk) {
         FILE* pSource = std::tmpfile();
-        std::fwrite(data.data(), 1, data.size(), pSource);
+        if (!data.empty()) std::fwrite(data.data(), 1, data.size(), pSource);
         std::rewind(pSource);
         bOk = WriteLZ4eRandomAccessFile((m_dir / "t.packed.lz4").wstring(), pSource, data.size(), nValue);
         std::fclose(pSource);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
@@ -71,7 +70,7 @@ protected:
         m_SavedSettings = g_Settings;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_dir = std::filesystem::temp_directory_path() /
-                (std::string("quarnel_regfiles_") + info->name() + "_" + std::to_string(::getpid()));
+                (std::string("quarnel_regfiles_") + info->name() + "_" + std::to_string(platform::GetCurrentProcessId()));
         std::filesystem::create_directories(m_dir);
         PrepareRegister(m_Problem.m_TempRegister, 256, 1000000);
     }
