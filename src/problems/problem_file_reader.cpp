@@ -258,8 +258,11 @@ void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
             return;
         if (nMove > MAX_MOVES_SECTION_MOVES)
             throw std::string("Too many moves in Moves section.");
-        TChessboard* pNext = CopyToChildSlot(pCurrent);
-        const uint8_t made = bWhite ? PlayWhiteMove(*pNext, move) : PlayBlackMove(*pNext, move, false);
+        // The play routines do not test that the man can go there: the legality test does.
+        const bool bLegal = pCurrent->IsWhiteToMove() == bWhite && pCurrent->IsLegalMove(move);
+        TChessboard* pNext = bLegal ? CopyToChildSlot(pCurrent) : nullptr;
+        const uint8_t made =
+            !bLegal ? 0 : bWhite ? PlayWhiteMove(*pNext, move) : PlayBlackMove(*pNext, move, false);
         if (made == 0) {
             std::string sText(cursor.m_text.substr(nStart, cursor.m_nPos - nStart));
             throw std::string("Illegal move in Moves section: ") + TrimSpaces(sText);

@@ -46,6 +46,22 @@ bool MatchesAt(const TVariant* pOther, size_t i, const TMove& move)
            SameMove(pOther->m_vMoves[i].m_move, move);
 }
 
+// Makes the move of a stored text (long notation) on the position when it is legal there.
+bool PlayStoredMove(TChessboard& position, const std::string& sText)
+{
+    try {
+        TMove move{};
+        TextToMove(move, sText, position.IsWhiteToMove());
+        TChessboard* pParent = position.parent;
+        if (pParent == nullptr || !pParent->IsLegalMove(move))
+            return false;
+        return position.IsWhiteToMove() ? PlayWhiteMove(position, move) != MOVE_REFUSED
+                                        : PlayBlackMove(position, move, false) != MOVE_REFUSED;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool TVariant::IsEqual(const TVariant& other) const
@@ -119,20 +135,12 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
     if (pPosition != nullptr) {
         line.reserve(m_vMoves.size() + 1);
         line.push_back(*pPosition);
+        line.back().context = nullptr;  // the copies never touch the ply slots of the original
         for (size_t i = 0; i < nFirst && !line.empty(); ++i) {
             // Leading moves that are not written still lead to the positions of the rest.
             TChessboard next = line.back();
             next.parent = &line.back();
-            TMove move{};
-            bool bMade = false;
-            try {
-                TextToMove(move, m_vMoves[i].m_sText, next.IsWhiteToMove());
-                bMade = next.IsWhiteToMove() ? PlayWhiteMove(next, move) != 0
-                                             : PlayBlackMove(next, move, false) != 0;
-            } catch (...) {
-                bMade = false;
-            }
-            if (bMade)
+            if (PlayStoredMove(next, m_vMoves[i].m_sText))
                 line.push_back(next);
             else
                 line.clear();
@@ -146,20 +154,12 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
             TChessboard next = line.back();
             next.parent = &line.back();
             const bool bWhiteMoves = next.IsWhiteToMove();
-            TMove move{};
-            bool bMade = false;
-            try {
-                TextToMove(move, vm.m_sText, bWhiteMoves);
-                bMade = bWhiteMoves ? PlayWhiteMove(next, move) != 0
-                                    : PlayBlackMove(next, move, false) != 0;
-            } catch (...) {
-                bMade = false;
-            }
-            if (bMade) {
+            if (PlayStoredMove(next, vm.m_sText)) {
                 line.push_back(next);
-                // Minimal form: marks checks and double checks only; the mate and stalemate
-                // marks and the short notation need the mate test and the move entry of
-                // the notation routines, and until then the stored text is written.
+                // Minimal form: marks checks and double checks only, and writes the stored
+                // (long) texts; the mate and stalemate marks and the short notation wait for
+                // TChessboard::IsCheckmate, BlackHasNoLegalMove and
+                // TChessboard::GetLastMoveShortNotation.
                 const uint8_t checker = bWhiteMoves ? next.blackKingChecker : next.whiteKingChecker;
                 if (checker == MANY_CHECKERS)
                     wsMark = L"++";

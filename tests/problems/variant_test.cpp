@@ -123,10 +123,10 @@ TEST_F(Variants, ChecksAreMarkedWhenAPositionIsGiven)
     EXPECT_EQ(ws, L"Qd1-d7+ Ke8-f8 Qd7-d8+ Kf8-g7 Qd8-d4+");
     // A move that cannot be made ends the marks; the rest keeps its stored texts.
     TVariant broken;
-    ParseVariantText(broken, L"{v} Qd1-d7 Ke8-f8 Qa1-a8 Kf8-e8 Qd7-e7", false);
+    ParseVariantText(broken, L"{v} Qd1-d7 Ke8-f8 Qd7-a1 Kf8-e8 Qd7-e7", false);
     ws.clear();
     broken.ToText(ws, false, TVariant::NAME_NONE, false, nullptr, nullptr, &board, false);
-    EXPECT_EQ(ws, L"Qd1-d7+ Ke8-f8 Qa1-a8 Kf8-e8 Qd7-e7");
+    EXPECT_EQ(ws, L"Qd1-d7+ Ke8-f8 Qd7-a1 Kf8-e8 Qd7-e7");
 }
 
 TEST_F(Variants, NumberingMirroringAndEquality)
