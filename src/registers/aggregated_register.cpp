@@ -22,7 +22,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::GetItemCount() const {
            m_nTableItemCount.load(std::memory_order_relaxed);
 }
 
-void TAggregatedTemporaryChessboardRegister::WriteLog(const char* szText, int nParam1, int nParam2) {
+void TAggregatedTemporaryChessboardRegister::AppendRegisterLog(const char* szText, int nParam1, int nParam2) {
     if (!g_Settings.RegisterInfoLog) return;
     platform::CCriticalSectionScope scope(m_LogSection);
     FILE* pFile = platform::OpenFile(platform::BuildPath(L"registerInfo.log"), "at");
@@ -47,10 +47,10 @@ void TAggregatedTemporaryChessboardRegister::Resize(uint32_t nBuckets, bool bReh
 
 void TAggregatedTemporaryChessboardRegister::Clear(int8_t chWhat, bool bQuiet) {
     CRwSpinLockExclusiveGuard guard(&m_RegisterLock);
-    if (chWhat >= 0) ClearTable(chWhat > 0, nullptr, bQuiet);
+    if (chWhat >= 0) TTemporaryChessboardRegister<0>::Clear(chWhat > 0, nullptr, bQuiet);
     if (chWhat <= 0) {
         for (auto& [nKey, pSub] : m_mapSubregisters) {
-            pSub->ClearTable(false, &m_nSubregisterItemTotal, bQuiet);
+            pSub->Clear(false, &m_nSubregisterItemTotal, bQuiet);
             (void)nKey;
         }
         m_mapSubregisters.clear();
@@ -165,11 +165,11 @@ void TAggregatedTemporaryChessboardRegister::EmptySubregister(TSubregister& sub)
     // Caller holds the register lock exclusively. The bucket array stays.
     uint32_t nItems = sub.GetItemCount();
     m_nSubregisterItemTotal.fetch_sub(std::min(nItems, m_nSubregisterItemTotal.load()));
-    sub.ClearTable(true, nullptr, false);
+    sub.Clear(true, nullptr, false);
 }
 
 uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtful(uint32_t nHeur, uint32_t nHeurParams) {
-    WriteLog("RemoveDoubtful start.", int(nHeur), int(nHeurParams));
+    WriteRegisterLog("RemoveDoubtful start.", int(nHeur), int(nHeurParams));
     uint32_t nRemoved = 0;
     {
         CRwSpinLockExclusiveGuard guard(&m_RegisterLock);
@@ -185,7 +185,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtful(uint32_t nHeur, 
             }
         }
     }
-    WriteLog("RemoveDoubtful complete.", int(nHeur), int(nHeurParams));
+    WriteRegisterLog("RemoveDoubtful complete.", int(nHeur), int(nHeurParams));
     return nRemoved;
 }
 
@@ -201,22 +201,22 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulFromAll() {
 }
 
 uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n) {
-    WriteLog("TAggregatedTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
-    WriteLog("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
+    WriteRegisterLog("TAggregatedTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
+    WriteRegisterLog("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
     uint32_t nRemoved = RemoveTableDepthItems(n, n);
-    WriteLog("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
+    WriteRegisterLog("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
 
     CRwSpinLockExclusiveGuard guard(&m_RegisterLock);
     uint16_t nMaxNoMate = n < 2 ? 0 : uint16_t(n - 2);
     for (auto& [nKey, pSub] : m_mapSubregisters) {
         (void)nKey;
-        WriteLog("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
+        WriteRegisterLog("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
         uint32_t r = pSub->RemoveTableDepthItems(n, nMaxNoMate);
         m_nSubregisterItemTotal.fetch_sub(std::min(r, m_nSubregisterItemTotal.load()));
-        WriteLog("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
+        WriteRegisterLog("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
         nRemoved += r;
     }
-    WriteLog("TAggregatedTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
+    WriteRegisterLog("TAggregatedTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
     return nRemoved;
 }
 

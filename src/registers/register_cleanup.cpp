@@ -32,7 +32,7 @@ bool CanAllocateSmallBlock() {
 }  // namespace
 
 void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool bLight) {
-    WriteLog("EmptySomeDataWhenRegisterFull started", bLight, 0);
+    WriteRegisterLog("EmptySomeDataWhenRegisterFull started", bLight, 0);
     platform::CCriticalSectionScope section(GetRegisterCleanupSection());
 
     const uint32_t nCapacity = m_nItemCapacity.load(std::memory_order_relaxed);
@@ -81,13 +81,13 @@ void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool 
         }
         if (nFree >= nCapacity / 5) bEnough = true;
         if (nLevel >= 255) {
-            WriteLog("!!!! EmptySomeDataWhenRegisterFull failed.", 0, 0);
+            WriteRegisterLog("!!!! EmptySomeDataWhenRegisterFull failed.", 0, 0);
             break;
         }
         nLevel += 2;
     }
 
-    WriteLog("EmptySomeDataWhenRegisterFull complete", 0, 0);
+    WriteRegisterLog("EmptySomeDataWhenRegisterFull complete", 0, 0);
     m_nLastCleanupTick = platform::GetTickCount64();
 }
 

@@ -77,7 +77,7 @@ TAggregatedTemporaryChessboardRegister* TChessboardRegister<TFlag>::GetCleanupRe
 
 template <class TFlag>
 void TChessboardRegister<TFlag>::WriteRegisterLog(const char* szText, int nParam1, int nParam2) {
-    if (TAggregatedTemporaryChessboardRegister* pLog = GetCleanupRegister()) pLog->WriteLog(szText, nParam1, nParam2);
+    if (TAggregatedTemporaryChessboardRegister* pLog = GetCleanupRegister()) pLog->AppendRegisterLog(szText, nParam1, nParam2);
 }
 
 template <class TFlag>
@@ -380,7 +380,7 @@ uint8_t TTemporaryChessboardRegister<N>::FindAtLeast(uint16_t nPlies, uint16_t n
 }
 
 template <int N>
-uint32_t TTemporaryChessboardRegister<N>::ClearTable(bool bKeepArray, std::atomic<uint32_t>* pOutsideCounter,
+uint32_t TTemporaryChessboardRegister<N>::Clear(bool bKeepArray, std::atomic<uint32_t>* pOutsideCounter,
                                                      bool bQuiet) {
     uint32_t nOld = 0;
     {

@@ -194,7 +194,8 @@ public:
     // Empties the table in index order (the bucket array stays with bKeepArray), then the
     // base. At the progress points, unless quiet, the freed items are subtracted from the
     // table item count and from *pOutsideCounter. Returns the number of table items freed.
-    uint32_t ClearTable(bool bKeepArray, std::atomic<uint32_t>* pOutsideCounter, bool bQuiet);
+    uint32_t Clear(bool bKeepArray, std::atomic<uint32_t>* pOutsideCounter, bool bQuiet);
+    using TBase::Clear;
     // Resizes the table (no lock: only while nobody uses the register) and recounts it.
     void ResizeTable(uint32_t nBuckets, bool bRehash);
     // Removes the items whose depths are at or below the bounds, under the table lock.
@@ -266,7 +267,8 @@ public:
     // Exchanges the tables, the sub-registers and the use counts only. Both must be idle.
     void SwapTables(TAggregatedTemporaryChessboardRegister& other);
 
-    void WriteLog(const char* szText, int nParam1, int nParam2);
+    // Appends the two lines of a register log message (when the setting asks for it).
+    void AppendRegisterLog(const char* szText, int nParam1, int nParam2);
 
     // Register files (the writers and loaders live with the file code). SaveExact writes
     // the class d of the own table and then of every sub-register in key order, each after

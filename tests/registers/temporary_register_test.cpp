@@ -329,3 +329,29 @@ TEST(ChessboardRegister, FullDepthMapDropsTheStore) {
     EXPECT_EQ(reg.Find(5, MakeTestKey(3)), REGISTER_UNKNOWN);
     EXPECT_EQ(reg.m_nDroppedStores.load(), 1u);
 }
+
+TEST_F(TemporaryRegisterTest, SwapExchangesContentButNotLocks) {
+    TAggregatedTemporaryChessboardRegister fresh;
+    fresh.Resize(16384, true);
+    TChessboard board = MakeTestBoard(MakeTestKey(1));
+    m_Reg.Insert(7, &board, true);
+    m_Reg.InsertIntoSubregister(9, MakeTestKey(2), kHeur, 0, true);
+    m_Reg.AddSubproblemUse(kHeur, 0);
+    CRwSpinLock* pLock = &m_Reg.m_RegisterLock;
+
+    // A sub-search runs on the fresh register; the problem's results wait aside.
+    m_Reg.Swap(fresh);
+    EXPECT_EQ(m_Reg.GetItemCount(), 0u);
+    EXPECT_EQ(m_Reg.m_Table.m_nBucketCount, 16384u);
+    EXPECT_EQ(m_Reg.Find(7, MakeTestKey(1), 0, 0), REGISTER_UNKNOWN);
+    EXPECT_EQ(fresh.GetItemCount(), 2u);
+    EXPECT_EQ(fresh.Find(9, MakeTestKey(2), kHeur, 0), REGISTER_DOUBTFUL);
+    EXPECT_EQ(fresh.m_mapSubregisters.begin()->second->m_pOwner, &fresh);
+    EXPECT_EQ(&m_Reg.m_RegisterLock, pLock);
+
+    m_Reg.Swap(fresh);
+    EXPECT_EQ(m_Reg.Find(7, MakeTestKey(1), 0, 0), REGISTER_MATE);
+    EXPECT_EQ(m_Reg.m_mapSubregisters.begin()->second->m_pOwner, &m_Reg);
+    EXPECT_EQ(m_Reg.RemoveDoubtful(kHeur, 0), 0u);  // the use count came back too
+    EXPECT_EQ(m_Reg.GetItemCount(), 2u);
+}
