@@ -117,7 +117,7 @@ TEST_F(HttpGetTest, FailuresAreNoAnswer)
     TCannedReply cut{200, "{\"category\":\"win\",\"dtm\":3}"};
     cut.m_bCutBody = true;
     TCannedReply slow{200, "{}"};
-    slow.m_nDelayMs = 4000;
+    slow.m_nDelayMs = 2500;
     TCannedReply huge{200, std::string(1000, 'x')};
     huge.m_nRepeatBody = 5;
     TCannedReply hugeNoLength = huge;
@@ -137,6 +137,18 @@ TEST_F(HttpGetTest, FailuresAreNoAnswer)
         EXPECT_FALSE(response.IsOk());
         EXPECT_TRUE(response.m_sBody.empty());
     }
+}
+
+TEST_F(HttpGetTest, HttpsNeverFallsBackToPlainText)
+{
+    ASSERT_TRUE(m_server.IsRunning());
+    SetReply({200, "{}"});
+    // The loopback server speaks plain HTTP: the TLS handshake fails and nothing is read.
+    const auto response =
+        HttpGet("https://127.0.0.1:" + std::to_string(m_server.GetPort()) + "/", ShortOptions());
+    EXPECT_NE(response.m_outcome, EHttpOutcome::Completed);
+    EXPECT_FALSE(response.IsOk());
+    EXPECT_TRUE(response.m_sBody.empty());
 }
 
 TEST(HttpGet, RefusedConnection)

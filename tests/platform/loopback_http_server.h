@@ -146,7 +146,7 @@ private:
         char buffer[4096];
         const auto start = std::chrono::steady_clock::now();
         while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536 && !m_bStop) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1))
                 return;
             if (!WaitReadable(client, 20))
                 continue;
