@@ -67,14 +67,16 @@ struct CNodePool {
     }
 };
 
+// The pools live until the process ends: registers in static objects may still return
+// nodes while the program's statics are being destroyed.
 CNodePool<TFixedBlock>& GetBlockPool() {
-    static CNodePool<TFixedBlock> pool;
-    return pool;
+    static CNodePool<TFixedBlock>* pPool = new CNodePool<TFixedBlock>();
+    return *pPool;
 }
 
 CNodePool<TSortedBucket>& GetVectorPool() {
-    static CNodePool<TSortedBucket> pool;
-    return pool;
+    static CNodePool<TSortedBucket>* pPool = new CNodePool<TSortedBucket>();
+    return *pPool;
 }
 
 void DeleteFixedBlock(TFixedBlock* p) noexcept { FreeRegisterMemory(p); }
