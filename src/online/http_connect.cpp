@@ -35,6 +35,7 @@ HTTPConnect::HTTPConnect(std::string_view serverAddress, const platform::THttpGe
       m_options(options),
       m_rateLimiter(nMinIntervalMs, std::move(clock), std::move(sleep))
 {
+    m_options.m_sUserAgent = kHttpConnectUserAgent;
     const auto address = platform::ParseHttpAddress(m_sServerAddress);
     // A base with a query cannot take an object after it.
     m_bConnected = address && address->m_sPathAndQuery.find('?') == std::string::npos;

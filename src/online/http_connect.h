@@ -9,6 +9,9 @@
 #include "online/request_rate_limiter.h"
 #include "platform/http.h"
 
+// The user agent the program's requests name.
+inline constexpr const char* kHttpConnectUserAgent = "InetURL:/1.0";
+
 class HTTPConnect {
 public:
     // serverAddress: an http or https address that objects are appended to, such as

@@ -30,6 +30,7 @@ public:
     std::string GetAddress() const { return m_server.GetAddress(); }
     int GetRequestCount() const { return m_server.GetRequestCount(); }
     std::vector<std::string> GetPaths() const { return m_server.GetPaths(); }
+    std::string GetLastRequest() const { return m_server.GetLastRequest(); }
 
 private:
     std::mutex m_mutex;

@@ -212,6 +212,10 @@ TEST(TablebaseClient, AsksTheServerAndParsesTheAnswer)
     EXPECT_EQ(answer.m_shMoveCount, 2);
     ASSERT_EQ(server.GetPaths().size(), 1u);
     EXPECT_EQ(server.GetPaths()[0], std::string("/standard?fen=") + kKey);
+    // The program's user agent, and no credentials.
+    const std::string request = server.GetLastRequest();
+    EXPECT_NE(request.find("User-Agent: InetURL:/1.0\r\n"), std::string::npos) << request;
+    EXPECT_EQ(request.find("Authorization"), std::string::npos) << request;
 }
 
 TEST(TablebaseClient, FailedExchangesAreNoAnswer)

@@ -85,6 +85,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_vPaths;
     }
+    // The request line and headers of the last request.
+    std::string GetLastRequest() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sLastRequest;
+    }
 
 private:
 #ifdef _WIN32
@@ -164,6 +170,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_vPaths.push_back(path);
+            m_sLastRequest = request;
         }
         ++m_nRequests;
         const TCannedReply reply = m_handler(path);
@@ -213,6 +220,7 @@ private:
     std::atomic<int> m_nRequests{0};
     mutable std::mutex m_mutex;
     std::vector<std::string> m_vPaths;
+    std::string m_sLastRequest;
     std::thread m_thread;
 };
 
