@@ -113,8 +113,31 @@ public:
     // results for 3 plies or fewer are accepted again. Returns the old item count.
     uint32_t Clear();
 
-    // The database file of the depth map (solved-positions database).
+    // --- The solved-positions database of a problem (files under "SolvedProblemsDB",
+    // named after the position's identifier; nothing is read or written with m_bNoFiles).
+    // Stores a new problem position: the depth map and the summary start empty; with a
+    // problem, the problem is told to read the files later (m_bSolvedFilesPending),
+    // without one they are read at once.
+    void SetProblemPosition(const TChessboard& position, TChessProblem* pProblem);
+    // The depth-map file (".cspdb", 76-byte records). Writing stops after 13,797 records
+    // (the size the format allows) and then returns false. Reading refuses a damaged file
+    // (false) and leaves the register as it was.
+    bool ReadDatabaseFile();
     bool WriteDatabaseFile();
+    // The summary file (".cpdb": the 48-byte summary record and the solution moves).
+    bool ReadSummaryFile();
+    bool WriteSummaryFile();
+    // Stores the outcome of a run for the first solution (no solution within nPlies, or
+    // the key move found), respectively of a run for all solutions, and writes the file.
+    void RecordNoSolution(int16_t nPlies, const TMove* pKeyMove, uint32_t nSolvingMs);
+    void RecordSolution(const CMoveVector& moves, int16_t nPlies, uint32_t nSolvingMs);
+    // nPlies with bit 15 set asks only whether the outcome is stored at all.
+    bool HasSolutionFor(int16_t nPlies) const;
+    bool HasNoSolutionFor(int16_t nPlies) const;
+    TSolvedProblemSummary GetSummary() const { return m_Summary; }
+    // "1. <move>" for each solution move (with line feeds when bLines, after a first one),
+    // appended to sText, or printed to the console when pText is null.
+    void PrintSolutionMoves(std::string* pText, bool bLines, const uint8_t* pSquares) const;
 
     // The register log (aggregated registers only; others log to their owner's, or not).
     void WriteRegisterLog(const char* szText, int nParam1, int nParam2);
@@ -153,6 +176,24 @@ private:
 // Defined with the solved-positions database files.
 template <>
 bool TChessboardRegister<bool>::WriteDatabaseFile();
+template <>
+bool TChessboardRegister<bool>::ReadDatabaseFile();
+template <>
+bool TChessboardRegister<bool>::ReadSummaryFile();
+template <>
+bool TChessboardRegister<bool>::WriteSummaryFile();
+template <>
+void TChessboardRegister<bool>::SetProblemPosition(const TChessboard& position, TChessProblem* pProblem);
+template <>
+void TChessboardRegister<bool>::RecordNoSolution(int16_t nPlies, const TMove* pKeyMove, uint32_t nSolvingMs);
+template <>
+void TChessboardRegister<bool>::RecordSolution(const CMoveVector& moves, int16_t nPlies, uint32_t nSolvingMs);
+template <>
+bool TChessboardRegister<bool>::HasSolutionFor(int16_t nPlies) const;
+template <>
+bool TChessboardRegister<bool>::HasNoSolutionFor(int16_t nPlies) const;
+template <>
+void TChessboardRegister<bool>::PrintSolutionMoves(std::string* pText, bool bLines, const uint8_t* pSquares) const;
 
 extern template class TChessboardRegister<bool>;
 
