@@ -138,6 +138,28 @@ void BM_RegisterProbeOnly(benchmark::State& state) {
 
 BENCHMARK(BM_RegisterProbeOnly)->ArgName("size")->Arg(0)->Arg(1)->Threads(1)->Threads(8)->Threads(32)->UseRealTime()->MinTime(1.0);
 
+// The own table's lookup alone, without the two shared locks of a probe (nobody stores
+// meanwhile): what the probes would cost if the lock words were not shared by every thread.
+void BM_TableLookupWithoutLocks(benchmark::State& state) {
+    const int nSize = int(state.range(0));
+    TFixture& f = GetFixture(nSize);
+    const TRegisterCombinedMap& table = f.m_pReg->m_Table;
+    std::mt19937_64 rng(uint64_t(state.thread_index()) * 15485863 + 5);
+    const size_t nKeys = f.m_vKeys.size();
+    uint64_t nOps = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 64; ++i) {
+            const TChessboardRegisterItem& key = f.m_vKeys[rng() % nKeys];
+            benchmark::DoNotOptimize(table.FindItem(key, ComputePositionHash(key)));
+            ++nOps;
+        }
+    }
+    state.SetItemsProcessed(int64_t(nOps));
+    state.SetLabel(kSizes[nSize].m_szName);
+}
+
+BENCHMARK(BM_TableLookupWithoutLocks)->ArgName("size")->Arg(0)->Arg(1)->Threads(1)->Threads(8)->Threads(32)->UseRealTime()->MinTime(1.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "problems/settings.h"
 #include "registers/register_test_support.h"
@@ -354,4 +359,25 @@ TEST_F(TemporaryRegisterTest, SwapExchangesContentButNotLocks) {
     EXPECT_EQ(m_Reg.m_mapSubregisters.begin()->second->m_pOwner, &m_Reg);
     EXPECT_EQ(m_Reg.RemoveDoubtful(kHeur, 0), 0u);  // the use count came back too
     EXPECT_EQ(m_Reg.GetItemCount(), 2u);
+}
+
+TEST_F(TemporaryRegisterTest, RegisterLogWritesTwoLinesPerMessage) {
+    std::wstring wsSavedStart = platform::GetStartDirectory();
+    auto dir = std::filesystem::temp_directory_path() /
+               ("quarnel_reglog_" + std::to_string(platform::GetCurrentProcessId()));
+    std::filesystem::create_directories(dir);
+    platform::SetStartDirectory(dir.wstring());
+    g_Settings.RegisterInfoLog = true;
+    m_Reg.InsertIntoSubregister(9, MakeTestKey(1), kHeur, kHeurParams, true);
+    m_Reg.RemoveDoubtful(kHeur, kHeurParams);
+    g_Settings.RegisterInfoLog = false;
+    m_Reg.RemoveDoubtful(kHeur, kHeurParams);  // not logged
+    std::ifstream in(dir / "registerInfo.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "RemoveDoubtful start., msg params: 16, 768\n\t\t\tElementsIn= 0, DoubtfulElementsIn=1\n"
+              "RemoveDoubtful complete., msg params: 16, 768\n\t\t\tElementsIn= 0, DoubtfulElementsIn=0\n");
+    platform::SetStartDirectory(wsSavedStart);
+    std::filesystem::remove_all(dir);
 }
