@@ -8,6 +8,7 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
@@ -15,23 +16,14 @@
 #include "problems/settings.h"
 #include "registers/lz4_coder.h"
 #include "registers/register_test_support.h"
+#include "registers/register_file_keys.h"
 #include "registers/temporary_register.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A distinct position per number: kings on e1 and e8, white pawns on the third to fifth
-// ranks spelling the number's bits, a black pawn moving with it.
-TChessboardRegisterItem MakeKey(uint32_t n) {
-    TChessboardRegisterItem key{};
-    key.m_aSquares[4] = WHITE_KING;
-    key.m_aSquares[60] = BLACK_KING;
-    for (int b = 0; b < 24; ++b)
-        if (n >> b & 1) key.m_aSquares[16 + b] = WHITE_PAWN;
-    key.m_aSquares[48 + n % 8] = BLACK_PAWN;
-    return key;
-}
+TChessboardRegisterItem MakeKey(uint32_t n) { return MakeNumberedKey(n, true); }
 
 Bytes Header(int64_t nKey) {
     Bytes b(4, 0xFF);
@@ -76,7 +68,8 @@ protected:
     }
     void TearDown() override {
         g_Settings = m_SavedSettings;
-        std::filesystem::remove_all(m_dir);
+        std::error_code error;  // the load log may still be open
+        std::filesystem::remove_all(m_dir, error);
     }
 
     std::wstring PathOf(const char* szName) const { return (m_dir / szName).wstring(); }
@@ -84,7 +77,7 @@ protected:
     // Loads the bytes as a file into the register; returns Load's result.
     bool LoadBytes(TAggregatedTemporaryChessboardRegister& reg, const Bytes& data, TRegisterLoadStatistics* pStats) {
         WriteAll(m_dir / "in.tmpReg", data);
-        FILE* pFile = std::fopen((m_dir / "in.tmpReg").c_str(), "rb");
+        FILE* pFile = platform::OpenFile((m_dir / "in.tmpReg").wstring(), "rb");
         EXPECT_NE(pFile, nullptr);
         struct TClose {
             FILE* p;
@@ -317,6 +310,34 @@ TEST_F(RegisterFiles, AutoSaveDescription) {
               std::to_wstring(platform::GetCurrentProcessId()));
     const Bytes text = ReadAll(m_dir / "AutoSave.cp");
     EXPECT_EQ(std::string(text.begin(), text.end()), "1 #3 AllSolutions\n{  FEN: " + fen + "\n}\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The logging loader dumps the decoded stream and writes one line per record.
+TEST_F(RegisterFiles, LoadWithLogDumpsAndLogsEveryRecord) {
+    const std::wstring wsSavedStart = platform::GetStartDirectory();
+    platform::SetStartDirectory(m_dir.wstring());
+    const Bytes stream = Header(0) + Item(3, 0, MakeKey(1)) + Header(MakeHeuristicKey(16, 768)) + Item(0, 5, MakeKey(2));
+    Bytes chunk;
+    ASSERT_TRUE(CompressLZ4(stream, chunk));
+    WriteAll(m_dir / "in.tmpReg", chunk);
+    FILE* pFile = platform::OpenFile((m_dir / "in.tmpReg").wstring(), "rb");
+    ASSERT_NE(pFile, nullptr);
+    TAggregatedTemporaryChessboardRegister reg;
+    PrepareRegister(reg, 64, 1000);
+    const bool bLoaded = reg.LoadWithLog(pFile, 64, chunk.size(), nullptr);
+    std::fclose(pFile);
+    platform::SetStartDirectory(wsSavedStart);
+    EXPECT_TRUE(bLoaded);
+    EXPECT_EQ(ReadAll(m_dir / "UncompressedTmpRegLoadData.tmpReg"), stream);
+    const Bytes log = ReadAll(m_dir / "TmpRegLoad.log");
+    EXPECT_EQ(std::string(log.begin(), log.end()),
+              "nMovesMate/Doubtful,nMovesNoMate/NotDoubtful,Heuristics,HeurParams,FEN\n"
+              "3,0,0,0,4k3/1p6/8/8/8/P7/8/4K3\n"
+              "0,5,16,768,4k3/2p5/8/8/8/1P6/8/4K3\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/test_util.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
+#include "registers/register_file_keys.h"
 #include "registers/temporary_register.h"
 
 namespace {
@@ -22,15 +23,7 @@ TChessboard MakeBoard(const char* szFen) {
     return board;
 }
 
-// A distinct key per number (white pawns spelling its bits).
-TChessboardRegisterItem MakeKey(uint32_t n) {
-    TChessboardRegisterItem key{};
-    key.m_aSquares[4] = WHITE_KING;
-    key.m_aSquares[60] = BLACK_KING;
-    for (int b = 0; b < 24; ++b)
-        if (n >> b & 1) key.m_aSquares[16 + b] = WHITE_PAWN;
-    return key;
-}
+TChessboardRegisterItem MakeKey(uint32_t n) { return MakeNumberedKey(n, false); }
 
 const char* const kFen = "4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1";
 
