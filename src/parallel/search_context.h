@@ -6,6 +6,7 @@
 
 #include "core/chessboard.h"
 #include "core/move.h"
+#include "search/zugzwang_triangles.h"
 
 // Settings and working state of one search thread.
 class TSearchData {
@@ -84,6 +85,14 @@ struct TSearchContext {
     TChessboard* m_pScratchSlots = nullptr;  // SCRATCH_SLOTS positions
     // The squares that the single-queen-mate heuristic freezes (filled by its set-up).
     CSquareSet m_SqmFixedSquares;
+    // SH_ZUGZWANGTRIANGLES: the reference pattern of the node where it was found.
+    TZugzwangTriangleReference m_ZugzwangTriangleRef;
+    // The key line of the key-white-figure heuristics: its key square (255 none) and
+    // whether it is a rank or file (else a diagonal).
+    uint8_t m_chKeyLineSquare = 255;
+    uint8_t m_bKeyLineStraight = 0;
+    // The white queen or rook that Black can win, as the last gain estimate left it (255 none).
+    uint8_t m_chThreatenedHeavySquare = 255;
 
     // What the make-moves read and write besides the position (one context per thread).
     // Pieces captured on the current line, the first three per side (index 0 Black, 1 White).

@@ -6,6 +6,7 @@
 
 #include "core/attacks.h"
 #include "core/chessboard.h"
+#include "core/move.h"
 
 // From (file + fileStep, rank + rankStep) on, the first occupied square holds a black rook
 // or queen (a black bishop or queen); false at another piece or at the edge.
@@ -39,3 +40,39 @@ bool DoesWhiteEnPassantCaptureExposeKing(TChessboard& position, TMove move);
 // shares a line with the king, the squares between are empty and the first piece beyond
 // is a white slider of that line's kind. What stands on the square does not matter.
 bool IsSquareOnBlackKingPinLine(const TChessboard& position, uint8_t square);
+
+// The same test under the name the line predicates use.
+inline bool IsOnPinLineToBlackKing(const TChessboard& position, uint8_t square) {
+    return IsSquareOnBlackKingPinLine(position, square);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pins, discovered checks and boxed-in queens
+
+// Adds the white rooks, bishops and knights pinned to their king (the queen never) to the
+// set; the set is not cleared first. The cached officers while the cache is valid.
+void CollectPinnedWhitePieces(const TChessboard& position, CSmallSquareSet& set);
+// The black piece on (file, rank) is pinned to its king and has no move along the pin
+// line left (a pinned knight; a pawn pinned on a rank or diagonal, or on the file with the
+// square in front occupied; a bishop pinned on a rank or file; a rook on a diagonal).
+bool IsBlackPiecePinnedImmobile(const TChessboard& position, int8_t file, int8_t rank);
+// White's en passant capture `move` uncovers a check on the black king: the square of the
+// checking piece, else 255. Only for en passant captures (it looks at the pawn taken on
+// (to file, from rank)).
+uint8_t GetDiscoveredCheckSquare(TChessboard& position, TMove move);
+// The black queen on the square has fewer than three moves by its lines (captures of white
+// pieces included; pins and checks not looked at). False when no black queen stands there.
+bool HasBlackQueenFewerThanThreeMoves(const TChessboard& position, uint8_t square);
+
+// ---------------------------------------------------------------------------------------
+// En passant lines and the promotion check
+
+// White's en passant capture uncovers a check on the black king (the pawn's own check from
+// its new square is not part of it). Only for white en passant captures.
+bool DoesMoveGiveDiscoveredCheck(TChessboard& position, TMove move);
+// A White move, normally a promotion, gives check: by the new piece from the to-square, or
+// by discovery (en passant lines included).
+bool DoesWhitePromotionGiveCheck(TChessboard& position, TMove move);
+// The move runs along the line of direction (dx, dy), either way; false for a move that
+// is not a rank, file or diagonal move.
+bool IsMoveAlongDirection(TMove move, int8_t dx, int8_t dy);
