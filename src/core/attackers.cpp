@@ -141,6 +141,10 @@ uint8_t ListUnpinnedWhiteNonKingAttackersOfSquare(const TChessboard& position, i
                                                   uint8_t* list) {
     return ListAttackers<true, false, EPinned::Skip, false>(position, file, rank, list);
 }
+uint8_t ListUnpinnedWhiteAttackersOfSquareWithBatteries(const TChessboard& position, int8_t file, int8_t rank,
+                                                        uint8_t* list) {
+    return ListAttackers<true, true, EPinned::Skip, true>(position, file, rank, list);
+}
 bool FindWhiteAttackerOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* pEntry) {
     return FindAttacker<true, true, EPinned::Mark, false>(position, file, rank, pEntry);
 }
@@ -170,6 +174,12 @@ uint8_t ListUnpinnedBlackAttackersOfSquareNoPawnBattery(const TChessboard& posit
 uint8_t ListUnpinnedBlackNonKingAttackersOfSquare(const TChessboard& position, int8_t file, int8_t rank,
                                                   uint8_t* list) {
     return ListAttackers<false, false, EPinned::Skip, false>(position, file, rank, list);
+}
+uint8_t ListDirectBlackAttackersOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* list) {
+    return ListAttackers<false, true, EPinned::Mark, false>(position, file, rank, list);
+}
+bool FindBlackAttackerOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* pEntry) {
+    return FindAttacker<false, true, EPinned::Mark, false>(position, file, rank, pEntry);
 }
 bool FindBlackNonKingAttackerOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* pEntry) {
     return FindAttacker<false, false, EPinned::Mark, false>(position, file, rank, pEntry);

@@ -31,6 +31,10 @@ uint8_t ListUnpinnedWhiteAttackersOfSquare(const TChessboard& position, int8_t f
 uint8_t ListUnpinnedWhiteNonKingAttackersOfSquare(const TChessboard& position, int8_t file, int8_t rank,
                                                   uint8_t* list);
 
+// Every white piece that can take on the square, batteries included (pieces behind a
+// capturing pawn or slider marked 0x80), pinned pieces left out.
+uint8_t ListUnpinnedWhiteAttackersOfSquareWithBatteries(const TChessboard& position, int8_t file, int8_t rank,
+                                                        uint8_t* list);
 // White finders: true and the entry in *pEntry, else false and *pEntry untouched.
 // FindWhite(NonKing)AttackerOfSquare return a pinned piece marked; the Unpinned forms pass
 // pinned pieces over, FindUnpinnedWhiteAttackerOfSquare also looking behind them.
@@ -50,7 +54,11 @@ uint8_t ListUnpinnedBlackAttackersOfSquareNoPawnBattery(const TChessboard& posit
 uint8_t ListUnpinnedBlackNonKingAttackersOfSquare(const TChessboard& position, int8_t file, int8_t rank,
                                                   uint8_t* list);
 
-// Black finders.
+// The black pieces that attack the square directly: the king when next to it (never
+// marked), then the first piece of each line only; pinned pieces marked.
+uint8_t ListDirectBlackAttackersOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* list);
+// Black finders. FindBlackAttackerOfSquare gives the first entry of the direct list.
+bool FindBlackAttackerOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* pEntry);
 bool FindBlackNonKingAttackerOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* pEntry);
 bool FindUnpinnedBlackNonKingAttackerOfSquare(const TChessboard& position, int8_t file, int8_t rank,
                                               uint8_t* pEntry);

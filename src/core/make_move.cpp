@@ -16,6 +16,7 @@
 #include "problems/settings.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
+#include "search/capture_predicates.h"
 #include "search/move_trial.h"
 #include "search/node_tests.h"
 #include "search/position_predicates.h"

@@ -131,69 +131,6 @@ bool FindBlackGuardOfSquare(const TChessboard& position, int8_t file, int8_t ran
     return false;
 }
 
-uint8_t ListUnpinnedWhiteAttackersOfSquareWithBatteries(const TChessboard& position, int8_t file, int8_t rank,
-                                                        uint8_t* list) {
-    const uint8_t* sq = position.squares;
-    uint8_t target = MakeSquare(file, rank);
-    uint8_t n = 0;
-    auto offer = [&](uint8_t s, uint8_t mark) {
-        if (IsWhiteMovePinSafe(position, s, target)) list[n++] = uint8_t(s | mark);
-    };
-    // Every slider of `mask` from (f, r) on in steps of (df, dr), up to the first other
-    // piece; the first one met gets `mark`, the later ones 0x80.
-    auto sliders = [&](int f, int r, int df, int dr, uint8_t mask, uint8_t mark) {
-        for (; IsOnBoard(f, r); f += df, r += dr) {
-            uint8_t s = MakeSquare(f, r);
-            uint8_t code = sq[s];
-            if (code == 0) continue;
-            if ((code & mask) != mask || (code & COLOR_BLACK)) return;
-            offer(s, mark);
-            mark = 0x80;
-        }
-    };
-    if (AbsOf(position.whiteKingFile - file) <= 1 && AbsOf(position.whiteKingRank - rank) <= 1 &&
-        (position.whiteKingFile != file || position.whiteKingRank != rank))
-        list[n++] = position.GetWhiteKingSquare();
-    const bool diagonals = position.whiteBishops + position.whiteQueens != 0;
-    if (position.whitePawns && rank > 1) {
-        for (int side = -1; side <= 1; side += 2) {
-            int f = file + side;
-            if (f < 0 || f > 7) continue;
-            uint8_t s = MakeSquare(f, rank - 1);
-            if (sq[s] != WHITE_PAWN) continue;
-            offer(s, 0);
-            if (diagonals) sliders(f + side, rank - 2, side, -1, 0x44, 0x80);
-        }
-    }
-    if (position.whiteKnights) {
-        if (position.pieceCacheValid) {
-            for (int i = 0; i < position.whiteKnights && i < 2; ++i) {
-                uint8_t s = position.whiteKnightSquares[i];
-                if (AbsOf(FileOf(s) - file) * AbsOf(RankOf(s) - rank) == 2) offer(s, 0);
-            }
-        } else {
-            uint8_t cls = KnightJumpClass[target];
-            for (int i = 0; i < KnightJumpCount[cls]; ++i) {
-                uint8_t s = uint8_t(target + KnightJumpOffsets[cls][i]);
-                if (sq[s] == WHITE_KNIGHT) offer(s, 0);
-            }
-        }
-    }
-    if (diagonals) {
-        sliders(file + 1, rank + 1, 1, 1, 0x44, 0);
-        sliders(file + 1, rank - 1, 1, -1, 0x44, 0);
-        sliders(file - 1, rank + 1, -1, 1, 0x44, 0);
-        sliders(file - 1, rank - 1, -1, -1, 0x44, 0);
-    }
-    if (position.whiteRooks + position.whiteQueens) {
-        sliders(file, rank - 1, 0, -1, 0x48, 0);
-        sliders(file, rank + 1, 0, 1, 0x48, 0);
-        sliders(file - 1, rank, -1, 0, 0x48, 0);
-        sliders(file + 1, rank, 1, 0, 0x48, 0);
-    }
-    return n;
-}
-
 uint8_t ListWhiteEnPassantTakers(TChessboard& position, uint8_t target, uint8_t* squares) {
     const TMove& last = position.lastMove;
     if (target >= 64 || RankOf(target) != 4 || position.squares[target] != BLACK_PAWN || !position.parent ||

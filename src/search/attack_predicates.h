@@ -29,11 +29,8 @@ uint8_t CountBlackRookMobility(const TChessboard& position, uint8_t square);
 // knights, diagonal sliders (up-right, up-left, down-right, down-left), straight sliders
 // (down, up, left, right). True and its square in *pSquare; else false, *pSquare untouched.
 bool FindBlackGuardOfSquare(const TChessboard& position, int8_t file, int8_t rank, uint8_t* pSquare);
-// The white pieces that can take on (file, rank), batteries included: the king when next
-// to it, pawns with the bishops and queens behind them, knights, diagonal then straight
-// sliders; a piece behind another carries 0x80. Pinned pieces are left out. Returns the count.
-uint8_t ListUnpinnedWhiteAttackersOfSquareWithBatteries(const TChessboard& position, int8_t file, int8_t rank,
-                                                        uint8_t* list);
+// ListUnpinnedWhiteAttackersOfSquareWithBatteries is a member of the attacker lists
+// (core/attackers.h).
 // White could take on (file, rank) with squares d and e emptied (counters and cache as for
 // captures) and White's check ignored. The position is restored.
 bool CanWhiteCaptureOnSquareWithTwoSquaresEmptied(TChessboard& position, int8_t file, int8_t rank, uint8_t d,

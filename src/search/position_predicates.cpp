@@ -25,7 +25,3 @@ bool HasBlackPawnOnFile(const TChessboard& b, int file) {
 // Minimal form: answers that the pawns may still help, so no line is cut for their
 // slowness.
 bool AreWhitePawnsTooSlowToHelp(const TChessboard&) { return false; }
-
-// Minimal form: answers that Black may take a heavy piece, which keeps every edge
-// heuristic in force.
-bool CanBlackCaptureWhiteQueenOrRook(const TChessboard&, uint8_t) { return true; }

@@ -11,6 +11,3 @@ bool AreAllWhitePawnsOnOneRookFile(const TChessboard& position);
 bool HasBlackPawnOnFile(const TChessboard& position, int file);
 // No white pawn can promote or come near the black king within the moves left.
 bool AreWhitePawnsTooSlowToHelp(const TChessboard& position);
-// Black can legally take a white queen (or, without queens, a white rook) other than the
-// one on `exceptSquare` (255: none excepted).
-bool CanBlackCaptureWhiteQueenOrRook(const TChessboard& position, uint8_t exceptSquare);
