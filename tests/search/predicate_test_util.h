@@ -1,0 +1,64 @@
+#pragma once
+// Positions for the predicate tests: a FEN placement with the side to move, optionally
+// reached by one move from a parent (so that the last move, en passant and capture tests
+// see a line), optionally with a search context of its own.
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "core/chessboard.h"
+#include "core/position_corpus.h"
+#include "core/position_test_util.h"
+#include "parallel/search_context.h"
+
+namespace predicates_test {
+
+// "placement w" or "placement b".
+inline TChessboard Fen(const std::string& text) {
+    TChessboard b;
+    bool ok = b.SetFromFEN(text.substr(0, text.find(' ')), nullptr, nullptr);
+    EXPECT_TRUE(ok) << text;
+    bool white = text.find(" b") == std::string::npos;
+    b.pliesLeft = white ? 9 : 8;
+    b.rootPlies = b.pliesLeft;
+    return b;
+}
+
+inline TMove MoveFrom(const std::string& text) {
+    uint8_t kind = 0;
+    if (text.size() == 5) kind = text[4] == 'q' ? 12 : text[4] == 'r' ? 8 : text[4] == 'b' ? 4 : 16;
+    return {Sq(text.substr(0, 2).c_str()), Sq(text.substr(2, 2).c_str()), kind, 0};
+}
+
+// The position after `move` from the parent given by its FEN; the parent stays alive for
+// the test's run.
+inline TChessboard& After(const std::string& parentFen, const std::string& move) {
+    static std::deque<std::pair<TChessboard, TChessboard>> store;
+    store.emplace_back();
+    auto& [parent, child] = store.back();
+    parent = Fen(parentFen);
+    corpus::PlayMoveOnCopy(parent, MoveFrom(move), child);
+    return child;
+}
+
+// A position with its own search context, freed with the object.
+struct TWithContext {
+    TChessboard* m_pBoard;
+    explicit TWithContext(const TChessboard& b) : m_pBoard(new TChessboard(true)) {
+        TSearchContext* context = m_pBoard->context;
+        *m_pBoard = b;
+        m_pBoard->context = context;
+        context->m_SearchData.m_pRootPos = m_pBoard;
+    }
+    ~TWithContext() {
+        FreeSearchContext(m_pBoard);
+        delete m_pBoard;
+    }
+    TWithContext(const TWithContext&) = delete;
+    TWithContext& operator=(const TWithContext&) = delete;
+    TChessboard& operator*() { return *m_pBoard; }
+};
+
+inline bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace predicates_test
