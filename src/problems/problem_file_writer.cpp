@@ -15,6 +15,7 @@
 #include "problems/language.h"
 #include "problems/problem_file.h"
 #include "problems/settings.h"
+#include "problems/text_utils.h"
 
 namespace {
 
@@ -189,8 +190,10 @@ std::string FormatProblem(const TChessProblem& p, bool bWithComments)
     if (!p.m_SortIndications.IsEmpty())
         s += "//@SortIndications: " + FormatSortIndications(p.m_SortIndications) + "\n";
     s += "{\n";
-    if (!p.m_wsDescription.empty())
-        s += "\tDescription: " + Utf8(OneLine(p.m_wsDescription)) + "\n";
+    // The reader trims the description, so it is written trimmed.
+    const std::wstring wsDescription = TrimCharW(OneLine(p.m_wsDescription), L' ');
+    if (!wsDescription.empty())
+        s += "\tDescription: " + Utf8(wsDescription) + "\n";
     const TChessboard& root = *p.m_pRootBoard;
     s += "\tFEN: " + root.GetFEN(true) + "\n";
     if (p.m_chType == PROBLEM_NO_STIPULATION && p.m_pShownBoard != nullptr && p.m_pShownBoard != p.m_pRootBoard) {

@@ -504,7 +504,7 @@ TEST_F(ProblemFile, EditedFreeTextsStayOnTheirLines)
 {
     CProblems problems;
     ReadProblemText("1 #2\n//#TAGS\n//#t\n{ FEN: 4k3/8/8/8/8/8/8/4K3 }", problems.m_map);
-    problems[1].m_wsDescription = L"two\nlines";
+    problems[1].m_wsDescription = L" two\nlines\r";
     problems[1].m_setTags.insert(L"a\r\ntag");
     CProblems reread;
     ReadProblemText(FormatProblemFileText(problems.m_map, true), reread.m_map);
