@@ -1,0 +1,162 @@
+// The mate-in-one test against a brute-force oracle (every legal White move, then every
+// Black reply) on random placements and random game lines, and its edge cases.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "core/evasions.h"
+#include "core/line_fixture.h"
+#include "core/make_move.h"
+#include "core/mate_in_one.h"
+#include "core/movegen.h"
+#include "core/random_mate_positions.h"
+#include "parallel/search_context.h"
+
+namespace {
+
+// The side to move's moves accepted by the outside-search make-moves.
+template <class FVisit>
+void ForEachLegalMove(TChessboard& b, FVisit&& visit) {
+    const bool white = b.IsWhiteToMove();
+    TMove moves[256];
+    for (int sq = 0; sq < 64; ++sq) {
+        if (!(b.squares[sq] & (white ? COLOR_WHITE : COLOR_BLACK))) continue;
+        uint8_t n = white ? GenerateWhitePieceMoves(b, uint8_t(sq), moves) : GenerateBlackPieceMoves(b, uint8_t(sq), moves);
+        for (uint8_t i = 0; i < n; ++i) {
+            TChessboard* child = CopyToNextPlySlot(b);
+            TMove m = moves[i];
+            uint8_t r = white ? PlayWhiteMove(*child, m) : PlayBlackMove(*child, m, false);
+            if (r != MOVE_REFUSED && visit(*child, m)) return;
+        }
+    }
+}
+
+bool IsBlackCheckmated(TChessboard& b) {
+    if (b.blackKingChecker == NO_SQUARE) return false;
+    bool reply = false;
+    ForEachLegalMove(b, [&](TChessboard&, TMove) { return reply = true; });
+    return !reply;
+}
+
+bool OracleHasMateInOne(TChessboard& b) {
+    bool mate = false;
+    ForEachLegalMove(b, [&](TChessboard& child, TMove) { return mate = IsBlackCheckmated(child); });
+    return mate;
+}
+
+void CompareOnRandomPlacements(bool bSparse, int count, int minMates) {
+    TChessboard root(true);
+    CRandomPositions random(20261217, bSparse);
+    int compared = 0, mates = 0;
+    while (compared < count) {
+        if (!random.Draw(root)) continue;
+        TChessboard before = root;
+        bool oracle = OracleHasMateInOne(root);
+        bool tested = WhiteHasMateInOne(root);
+        ASSERT_EQ(tested, oracle) << root.GetFEN(false);
+        ASSERT_EQ(0, std::memcmp(before.squares, root.squares, 64)) << root.GetFEN(false);
+        ASSERT_EQ(before.blackKingChecker, root.blackKingChecker);
+        ASSERT_EQ(WhiteHasMateInOneNotingMove(root), oracle);
+        ++compared;
+        mates += oracle;
+    }
+    FreeSearchContext(&root);
+    EXPECT_GT(mates, minMates);
+}
+
+TEST(MateInOne, EqualsBruteForceOnRandomPlacements) { CompareOnRandomPlacements(false, 16000, 1000); }
+
+TEST(MateInOne, EqualsBruteForceOnSparseMaterial) { CompareOnRandomPlacements(true, 12000, 100); }
+
+TEST(MateInOne, EqualsBruteForceAlongRandomLines) {
+    // Lines from the standard positions reach castling and en passant with their parents.
+    static const char* const kStarts[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
+    };
+    std::mt19937 rng(7);
+    int compared = 0;
+    for (int walk = 0; walk < 60; ++walk) {
+        TLine line(kStarts[walk % 4], 201);
+        for (int ply = 0; ply < 40; ++ply) {
+            TChessboard& b = *line.current;
+            if (b.IsWhiteToMove()) {
+                ASSERT_EQ(WhiteHasMateInOne(b), OracleHasMateInOne(b)) << b.GetFEN(false);
+                ++compared;
+            }
+            std::vector<TMove> moves;
+            ForEachLegalMove(b, [&](TChessboard&, TMove m) {
+                moves.push_back(m);
+                return false;
+            });
+            if (moves.empty()) break;
+            TMove m = moves[rng() % moves.size()];
+            TChessboard* next = CopyToNextPlySlot(b);
+            ASSERT_NE(b.IsWhiteToMove() ? PlayWhiteMove(*next, m) : PlayBlackMove(*next, m, false), MOVE_REFUSED);
+            line.current = next;
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+struct TMateCase {
+    const char* what;
+    const char* fen;
+    std::initializer_list<const char*> line;
+    bool mate;
+};
+
+TEST(MateInOne, EdgeCases) {
+    const TMateCase cases[] = {
+        {"in check without an evasion", "7k/8/8/8/8/8/5q2/7K w", {}, false},
+        {"castling mates along the f-file", "4rkr1/p3p1p1/8/8/8/8/8/4K2R w", {}, true},
+        {"the rook cannot come to f1 when f1 is guarded", "4rkr1/p3p1p1/8/8/8/8/6q1/4K2R w", {}, false},
+        {"long castling mates along the d-file", "2rkr3/2p1p3/8/8/8/8/8/R3K3 w", {}, true},
+        {"knight promotion mates", "6br/5Ppk/7p/8/8/8/8/K7 w", {}, true},
+        {"two rooks on the edge", "6k1/5ppp/8/8/8/8/R7/1R4K1 w", {}, true},
+    };
+    for (const TMateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLine line(c.fen, 9);
+        ASSERT_TRUE(line.Play(c.line));
+        EXPECT_EQ(WhiteHasMateInOne(*line.current), c.mate);
+        EXPECT_EQ(OracleHasMateInOne(*line.current), c.mate);
+    }
+}
+
+TEST(MateInOne, EnPassantMates) {
+    // The capture opens the fifth rank for the rook through both pawns' squares.
+    TLine rank("8/5p2/6pp/R3P2k/7P/8/8/K7 b", 10);
+    ASSERT_TRUE(rank.Play({"f7f5"}));
+    EXPECT_EQ(WhiteHasMateInOne(*rank.current), OracleHasMateInOne(*rank.current));
+    TLine direct("8/2kp4/8/4P3/8/8/8/K7 b", 10);
+    ASSERT_TRUE(direct.Play({"d7d5"}));
+    EXPECT_EQ(WhiteHasMateInOne(*direct.current), OracleHasMateInOne(*direct.current));
+}
+
+TEST(MateInOne, CastlingMateOnlyWithTheRight) {
+    // Castling and Rf1 both mate; the castling try comes first and is the one noted.
+    TLine line("4rkr1/p3p1p1/8/8/8/8/8/4K2R w", 9);
+    TMove none{0, 0, 0, 0};
+    line.root.context->m_MatingMove = none;
+    ASSERT_TRUE(WhiteHasMateInOneNotingMove(line.root));
+    EXPECT_EQ(line.root.context->m_MatingMove, TLine::Parse("e1g1"));
+    // After the king went away and came back only the rook's own move mates; its in-place
+    // try notes nothing.
+    ASSERT_TRUE(line.Play({"e1d1", "a7a6", "d1e1", "a6a5"}));
+    line.root.context->m_MatingMove = none;
+    ASSERT_TRUE(WhiteHasMateInOneNotingMove(*line.current));
+    EXPECT_EQ(line.root.context->m_MatingMove, none);
+}
+
+TEST(MateInOne, NotingMoveRecordsTheQueenMate) {
+    TLine line("6k1/5ppp/8/8/8/8/8/K2Q4 w", 9);
+    line.root.context->m_MatingMove = TMove{0, 0, 0, 0};
+    ASSERT_TRUE(WhiteHasMateInOneNotingMove(line.root));
+    EXPECT_EQ(line.root.context->m_MatingMove, TLine::Parse("d1d8"));
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The mate-in-one test against Stockfish on a sample of random placements: a position has
+// a mate in one when one of Stockfish's legal moves leaves Black in check ("d" lists
+// checkers) with no legal reply ("go perft 1" counts none).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/mate_in_one.h"
+#include "core/position_corpus.h"
+#include "core/random_mate_positions.h"
+#include "parallel/search_context.h"
+
+namespace {
+
+const char* const kStockfish = "/usr/games/stockfish";
+
+// Runs Stockfish over the commands; the lines it printed.
+std::vector<std::string> RunStockfish(const std::string& commands, const std::string& tag) {
+    std::string input = ::testing::TempDir() + "quarnel_mate1_" + tag + "_" + std::to_string(::getpid()) + ".txt";
+    {
+        std::ofstream out(input);
+        out << commands << "isready\nquit\n";
+    }
+    std::vector<std::string> lines;
+    std::string command = std::string(kStockfish) + " < " + input + " 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, pipe)) {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            lines.push_back(text);
+        }
+        pclose(pipe);
+    }
+    std::remove(input.c_str());
+    return lines;
+}
+
+}  // namespace
+
+TEST(MateInOnePeer, AgreesWithStockfishOnRandomPlacements) {
+    if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish at " << kStockfish;
+    TChessboard root(true);
+    CRandomPositions random(4242, false);
+    std::vector<std::string> fens;
+    std::vector<bool> ours;
+    while (fens.size() < 300) {
+        if (!random.Draw(root)) continue;
+        fens.push_back(corpus::PeerFen(root));
+        ours.push_back(WhiteHasMateInOne(root));
+    }
+    FreeSearchContext(&root);
+
+    // White's legal moves by Stockfish.
+    std::string first;
+    for (const auto& fen : fens) first += "position fen " + fen + "\ngo perft 1\n";
+    std::vector<std::vector<std::string>> moves(1);
+    for (const auto& text : RunStockfish(first, "moves")) {
+        if (text.rfind("Nodes searched:", 0) == 0) {
+            moves.emplace_back();
+        } else {
+            size_t colon = text.find(": ");
+            if (colon >= 4 && colon <= 5 && text.find(' ') == colon + 1) moves.back().push_back(text.substr(0, colon));
+        }
+    }
+    moves.pop_back();
+    ASSERT_EQ(moves.size(), fens.size());
+
+    // Each move: checkers, then (perft runs apart from the board displays) the number of
+    // Black's replies.
+    std::string displays, counts;
+    for (size_t i = 0; i < fens.size(); ++i)
+        for (const auto& m : moves[i]) {
+            std::string position = "position fen " + fens[i] + " moves " + m + "\n";
+            displays += position + "d\n";
+            counts += position + "go perft 1\n";
+        }
+    std::vector<bool> checks, mated;
+    for (const auto& text : RunStockfish(displays + counts, "replies")) {
+        if (text.rfind("Checkers:", 0) == 0) checks.push_back(text.find_first_not_of(' ', 9) != std::string::npos);
+        if (text.rfind("Nodes searched:", 0) == 0) {
+            size_t n = mated.size();
+            mated.push_back(n < checks.size() && checks[n] && std::stoll(text.substr(15)) == 0);
+        }
+    }
+    ASSERT_EQ(checks.size(), mated.size());
+    size_t k = 0, mates = 0;
+    for (size_t i = 0; i < fens.size(); ++i) {
+        bool peer = false;
+        for (size_t j = 0; j < moves[i].size(); ++j, ++k) {
+            ASSERT_LT(k, mated.size()) << "Stockfish gave no complete answer";
+            peer = peer || mated[k];
+        }
+        EXPECT_EQ(ours[i], peer) << fens[i];
+        mates += peer;
+    }
+    EXPECT_EQ(k, mated.size());
+    EXPECT_GT(mates, 10u);
+}
