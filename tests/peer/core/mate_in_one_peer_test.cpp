@@ -41,6 +41,53 @@ std::vector<std::string> RunStockfish(const std::string& commands, const std::st
     return lines;
 }
 
+// For each position: Stockfish finds a move after which Black is checkmated. Empty when
+// Stockfish gave no complete answer.
+std::vector<bool> AskStockfishMateInOne(const std::vector<std::string>& fens, const std::string& tag) {
+    std::vector<bool> answers;
+    std::string first;
+    for (const auto& fen : fens) first += "position fen " + fen + "\ngo perft 1\n";
+    std::vector<std::vector<std::string>> moves(1);
+    for (const auto& text : RunStockfish(first, tag + "m")) {
+        if (text.rfind("Nodes searched:", 0) == 0) {
+            moves.emplace_back();
+        } else {
+            size_t colon = text.find(": ");
+            if (colon >= 4 && colon <= 5 && text.find(' ') == colon + 1) moves.back().push_back(text.substr(0, colon));
+        }
+    }
+    moves.pop_back();
+    if (moves.size() != fens.size()) return answers;
+
+    // Each move: checkers, then (perft runs apart from the board displays) the number of
+    // Black's replies.
+    std::string displays, counts;
+    for (size_t i = 0; i < fens.size(); ++i)
+        for (const auto& m : moves[i]) {
+            std::string position = "position fen " + fens[i] + " moves " + m + "\n";
+            displays += position + "d\n";
+            counts += position + "go perft 1\n";
+        }
+    std::vector<bool> checks, mated;
+    for (const auto& text : RunStockfish(displays + counts, tag + "r")) {
+        if (text.rfind("Checkers:", 0) == 0) checks.push_back(text.find_first_not_of(' ', 9) != std::string::npos);
+        if (text.rfind("Nodes searched:", 0) == 0) {
+            size_t n = mated.size();
+            mated.push_back(n < checks.size() && checks[n] && std::stoll(text.substr(15)) == 0);
+        }
+    }
+    size_t total = 0;
+    for (const auto& list : moves) total += list.size();
+    if (checks.size() != total || mated.size() != total) return answers;
+    size_t k = 0;
+    for (size_t i = 0; i < fens.size(); ++i) {
+        bool mate = false;
+        for (size_t j = 0; j < moves[i].size(); ++j, ++k) mate = mate || mated[k];
+        answers.push_back(mate);
+    }
+    return answers;
+}
+
 }  // namespace
 
 TEST(MateInOnePeer, AgreesWithStockfishOnRandomPlacements) {
@@ -56,49 +103,19 @@ TEST(MateInOnePeer, AgreesWithStockfishOnRandomPlacements) {
     }
     FreeSearchContext(&root);
 
-    // White's legal moves by Stockfish.
-    std::string first;
-    for (const auto& fen : fens) first += "position fen " + fen + "\ngo perft 1\n";
-    std::vector<std::vector<std::string>> moves(1);
-    for (const auto& text : RunStockfish(first, "moves")) {
-        if (text.rfind("Nodes searched:", 0) == 0) {
-            moves.emplace_back();
-        } else {
-            size_t colon = text.find(": ");
-            if (colon >= 4 && colon <= 5 && text.find(' ') == colon + 1) moves.back().push_back(text.substr(0, colon));
-        }
-    }
-    moves.pop_back();
-    ASSERT_EQ(moves.size(), fens.size());
-
-    // Each move: checkers, then (perft runs apart from the board displays) the number of
-    // Black's replies.
-    std::string displays, counts;
-    for (size_t i = 0; i < fens.size(); ++i)
-        for (const auto& m : moves[i]) {
-            std::string position = "position fen " + fens[i] + " moves " + m + "\n";
-            displays += position + "d\n";
-            counts += position + "go perft 1\n";
-        }
-    std::vector<bool> checks, mated;
-    for (const auto& text : RunStockfish(displays + counts, "replies")) {
-        if (text.rfind("Checkers:", 0) == 0) checks.push_back(text.find_first_not_of(' ', 9) != std::string::npos);
-        if (text.rfind("Nodes searched:", 0) == 0) {
-            size_t n = mated.size();
-            mated.push_back(n < checks.size() && checks[n] && std::stoll(text.substr(15)) == 0);
-        }
-    }
-    ASSERT_EQ(checks.size(), mated.size());
-    size_t k = 0, mates = 0;
+    std::vector<bool> peer = AskStockfishMateInOne(fens, "all");
+    ASSERT_EQ(peer.size(), fens.size()) << "Stockfish gave no complete answer";
+    size_t mates = 0;
     for (size_t i = 0; i < fens.size(); ++i) {
-        bool peer = false;
-        for (size_t j = 0; j < moves[i].size(); ++j, ++k) {
-            ASSERT_LT(k, mated.size()) << "Stockfish gave no complete answer";
-            peer = peer || mated[k];
+        bool answer = peer[i];
+        // A disagreement is asked again on its own: a loaded machine has been seen to lose
+        // a line of Stockfish's output.
+        if (answer != ours[i]) {
+            std::vector<bool> again = AskStockfishMateInOne({fens[i]}, "one");
+            if (again.size() == 1) answer = again[0];
         }
-        EXPECT_EQ(ours[i], peer) << fens[i];
-        mates += peer;
+        EXPECT_EQ(ours[i], answer) << fens[i];
+        mates += answer;
     }
-    EXPECT_EQ(k, mated.size());
     EXPECT_GT(mates, 10u);
 }
