@@ -601,6 +601,9 @@ void ReadProblemText(const std::string& sText, TProblemMap& target)
     TTextCursor cursor(text);
     bool bUtf8 = false;
     size_t i = 0;
+    // Editors on Windows may put a byte-order mark in front of the text.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        cursor.m_nPos = i = 3;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     if (text.compare(i, 5, "UTF-8") == 0) {

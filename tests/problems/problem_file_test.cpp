@@ -482,6 +482,10 @@ TEST_F(ProblemFile, CommentCompatibilityModeWritesTheExtendedAndThePlainFile)
 
 TEST_F(ProblemFile, UnmarkedFilesReadTheirFreeTextsLeniently)
 {
+    CProblems bom;
+    ReadProblemText("\xEF\xBB\xBFUTF-8\n1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 }", bom.m_map);
+    EXPECT_EQ(bom.m_map.size(), 1u);
+
     CProblems problems;
     ReadProblemText("1 #2 { D: caf\xC3\xA9 \xFF\n FEN: 4k3/8/8/8/8/8/8/4K3 }", problems.m_map);
     EXPECT_EQ(problems[1].m_wsDescription, L"café \xFFFD");
