@@ -66,21 +66,8 @@ void PruneChains(CLZ4HashChains& chains, uint64_t nCurrent) {
     if (nCurrent < nReach)
         return;
     // Positions at or below this one lie nReach or more behind the current position.
-    const uint64_t nLimit = nCurrent - nReach;
-    for (CLZ4HashChains::TChain& chain : chains.m_vChains) {
-        auto first = chain.m_vEntries.begin() + chain.m_nStart;
-        auto last = chain.m_vEntries.end();
-        if (first == last || first->m_nPosition > nLimit)
-            continue;
-        auto keep = std::upper_bound(
-            first, last, nLimit,
-            [](uint64_t v, const CLZ4HashChains::TEntry& e) { return v < e.m_nPosition; });
-        chain.m_nStart = uint32_t(keep - chain.m_vEntries.begin());
-        if (chain.m_nStart == chain.m_vEntries.size()) {
-            chain.m_vEntries.clear();
-            chain.m_nStart = 0;
-        }
-    }
+    chains.m_nPruneLimit = nCurrent - nReach;
+    ++chains.m_nPruneRound;
 }
 
 template <bool bExtended>
@@ -157,7 +144,7 @@ bool CompressChunk(std::span<const uint8_t> data, TByteBuffer& output) {
             const uint64_t nLeft = n - c;
             if (nLeft < LZ4_MIN_MATCH)
                 break;  // the rest is literals
-            const CLZ4HashChains::TChain& chain = chains.m_vChains[ComputeLZ4Hash(in + c)];
+            const CLZ4HashChains::TChain& chain = chains.GetChain(ComputeLZ4Hash(in + c));
             uint64_t nBest = 0, nBestDistance = 0;
             const uint32_t v = LoadU32(in + c);
             const CLZ4HashChains::TEntry* const entries = chain.m_vEntries.data();
@@ -376,8 +363,27 @@ bool DecompressContainer(std::span<const uint8_t> bytes, TByteBuffer& output) {
 
 }  // namespace
 
-void CLZ4HashChains::AppendPosition(uint32_t nHash, uint32_t nPosition, uint32_t nBytes) {
+CLZ4HashChains::TChain& CLZ4HashChains::GetChain(uint32_t nHash) {
     TChain& chain = m_vChains[nHash];
+    if (chain.m_nPruneRound == m_nPruneRound)
+        return chain;
+    chain.m_nPruneRound = m_nPruneRound;
+    auto first = chain.m_vEntries.begin() + chain.m_nStart;
+    auto last = chain.m_vEntries.end();
+    if (first == last || first->m_nPosition > m_nPruneLimit)
+        return chain;
+    auto keep = std::upper_bound(first, last, m_nPruneLimit,
+                                 [](uint64_t v, const TEntry& e) { return v < e.m_nPosition; });
+    chain.m_nStart = uint32_t(keep - chain.m_vEntries.begin());
+    if (chain.m_nStart == chain.m_vEntries.size()) {
+        chain.m_vEntries.clear();
+        chain.m_nStart = 0;
+    }
+    return chain;
+}
+
+void CLZ4HashChains::AppendPosition(uint32_t nHash, uint32_t nPosition, uint32_t nBytes) {
+    TChain& chain = GetChain(nHash);
     const size_t nSize = chain.m_vEntries.size() - chain.m_nStart;
     if (nSize >= LZ4_BUCKET_LIMIT) {
         chain.m_nStart += uint32_t(nSize - LZ4_BUCKET_KEEP);

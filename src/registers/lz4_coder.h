@@ -41,9 +41,16 @@ struct CLZ4HashChains {
     struct TChain {
         std::vector<TEntry> m_vEntries;
         uint32_t m_nStart = 0;
+        uint32_t m_nPruneRound = 0;  // the last pruning round applied to this chain
     };
     std::vector<TChain> m_vChains = std::vector<TChain>(LZ4_HASH_BUCKETS);
+    // Pruning is applied to a chain when it is next used: between two uses of a chain
+    // nothing is appended to it, so the pruning rounds it missed come down to the last one.
+    uint32_t m_nPruneRound = 0;
+    uint64_t m_nPruneLimit = 0;  // positions at or below it are gone (from round 1 on)
 
+    // The chain of a hash with every pruning round applied.
+    TChain& GetChain(uint32_t nHash);
     // Appends a position, cutting a full chain to its newest entries first.
     void AppendPosition(uint32_t nHash, uint32_t nPosition, uint32_t nBytes = 0);
 };

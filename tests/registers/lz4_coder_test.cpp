@@ -160,8 +160,8 @@ TEST(LZ4Coder, ExtendedCoderFindsMatchesBeyondSixtyFourKiB) {
     EXPECT_EQ(Decompress(standard), input);
 }
 
-size_t CountLive(const CLZ4HashChains& chains, uint32_t nHash) {
-    const CLZ4HashChains::TChain& chain = chains.m_vChains[nHash];
+size_t CountLive(CLZ4HashChains& chains, uint32_t nHash) {
+    const CLZ4HashChains::TChain& chain = chains.GetChain(nHash);
     return chain.m_vEntries.size() - chain.m_nStart;
 }
 
