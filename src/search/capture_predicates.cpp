@@ -112,11 +112,11 @@ bool CanBlackCaptureOnSquareAfterWhiteMove(TChessboard& position, uint8_t square
         bool kingSide = FileOf(move.to) == 6;
         uint8_t rookFrom = kingSide ? 7 : 0, rookTo = kingSide ? 5 : 3;
         uint8_t rook = LiftPiece(b, rookFrom);
-        if (rook) PutPieceOnSquare(b, rookTo, rook);
+        if (rook) PutArrivingPiece(b, rookTo, rook);
     } else if (piece == WHITE_PAWN && FileOf(move.to) != FileOf(move.from) && targetWasEmpty) {
         LiftPiece(b, MakeSquare(FileOf(move.to), RankOf(move.from)));
     }
-    PutPieceOnSquare(b, move.to, arriving);
+    PutArrivingPiece(b, move.to, arriving);
     uint8_t list[MAX_ATTACKER_ENTRIES];
     uint8_t n = ListWhiteNonKingAttackersOfSquareNoPawnBattery(b, b.blackKingFile, b.blackKingRank, list);
     b.blackKingChecker = n == 0 ? NO_SQUARE : n == 1 ? uint8_t(list[0] & 0x3F) : MANY_CHECKERS;
@@ -195,7 +195,7 @@ bool CanBlackCaptureWhiteOfficerAfterWhiteMove(TChessboard& position, uint8_t fr
     if (IsBlackPawnCode(piece) && RankOf(to) == 0) arriving = BLACK_QUEEN;
     LiftPiece(b, from);
     if (b.squares[to]) LiftPiece(b, to);
-    PutPieceOnSquare(b, to, arriving);
+    PutArrivingPiece(b, to, arriving);
     return arriving == piece ? CanBlackCaptureWhiteOfficer(b) : CanBlackCaptureWhiteOfficerExcept(b, to);
 }
 
@@ -378,7 +378,7 @@ bool IsWhiteCaptureGoodAfterMove(TChessboard& position, int8_t file, int8_t rank
     TChessboard& b = position;
     uint8_t piece = LiftPiece(b, from);
     if (b.squares[to]) LiftPiece(b, to);
-    PutPieceOnSquare(b, to, piece);
+    PutArrivingPiece(b, to, piece);
     uint8_t list[MAX_ATTACKER_ENTRIES];
     uint8_t n = ListWhiteAttackersOfSquare(b, file, rank, list);
     if (b.Heur & SH_SWEEPINGWHITEROOK) KeepOnlyWhiteRookSquares(b, list, &n);

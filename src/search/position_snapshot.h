@@ -41,3 +41,15 @@ inline uint8_t LiftPiece(TChessboard& board, uint8_t square) {
     lift.m_chPiece = 0;  // the destructor then puts back nothing
     return code;
 }
+
+// PutPieceOnSquare for a piece that arrives by a move: when White's officer cache cannot
+// hold it (a second queen, a third rook, bishop or knight), the cache is marked not valid
+// so that the attack tests scan the board. Only under a CPositionSnapshot.
+inline void PutArrivingPiece(TChessboard& board, uint8_t square, uint8_t code) {
+    bool overflow = board.pieceCacheValid &&
+                    ((code == WHITE_QUEEN && board.whiteQueens >= 1) || (code == WHITE_ROOK && board.whiteRooks >= 2) ||
+                     (code == WHITE_BISHOP && board.whiteBishops >= 2) ||
+                     (code == WHITE_KNIGHT && board.whiteKnights >= 2));
+    PutPieceOnSquare(board, square, code);
+    if (overflow) board.pieceCacheValid = 0;
+}
