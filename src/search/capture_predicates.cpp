@@ -62,12 +62,7 @@ bool CanBlackCaptureOnSquare(TChessboard& position, int8_t file, int8_t rank) {
     uint8_t checker = position.blackKingChecker;
     bool kingNext = IsBlackKingNextTo(position, target);
     if (checker == NO_SQUARE || checker == target) {
-        // The king is lifted for its own capture: a checking piece next to it may be
-        // covered through the king's square.
-        if (kingNext) {
-            CSquareBlank king(position, position.GetBlackKingSquare());
-            if (!IsSquareAttackedByWhite(position, file, rank)) return true;
-        }
+        if (kingNext && !IsSquareAttackedByWhite(position, file, rank)) return true;
         uint8_t entry = 0;
         if (FindUnpinnedBlackNonKingAttackerOfSquare(position, file, rank, &entry)) return true;
         uint8_t takers[2];
