@@ -4,6 +4,7 @@
 // Square = 8 * rank + file, a1 = 0, h8 = 63. Piece code = kind bits + colour bit.
 // In every square field 255 means no square; in the checker fields 64 means two or more.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -296,6 +297,29 @@ struct TChessboard {
 
     // The derived fields are in range (counters, king squares, checkers, cache flag).
     bool IsRecordSane() const;
+
+    // Short notation of lastMove (short_notation.cpp), at most 6 characters and a zero;
+    // empty without a parent. FindOtherMovers fills the set with the squares of the other
+    // pieces that could have made the same move and returns their count.
+    void GetLastMoveShortNotation(char* buffer) const;
+    uint8_t FindOtherMovers(CSmallSquareSet& others) const;
+    // The long form of a short-notation text for this position ("Nf3" -> "Ng1-f3"), or
+    // nothing when the text is not short notation; FindPosFrom's and the figure-letter
+    // exceptions pass through.
+    std::optional<std::string> ShortToLongNotation(std::string_view text) const;
+
+    // Move checks for the user's board (move_checks.cpp). ParseMoveText reads and checks a
+    // long-notation move for the side to move (it plays it on the next ply slot); it throws
+    // ChessException with the reason.
+    TMove ParseMoveText(std::string_view text);
+    bool IsMoveRecordPlayable(const TMoveRecord& record) const;
+    // With pliesLeft 0: "Last move, no mate. " and Black's legal check evasions; else empty.
+    std::wstring GetDefencesText();
+    // The Heur word of the main line: positions inside a quicker-mate search show that of
+    // the nearest ancestor (two plies at a time) whose context runs none.
+    uint32_t GetMainLineHeur() const;
+    // 0 the side to move is not in check, 1 single check, 2 double check.
+    uint8_t GetCheckKind() const;
 };
 static_assert(sizeof(TChessboard) == 144, "the search copies positions as 144-byte blocks");
 static_assert(std::is_trivially_copyable_v<TChessboard>);

@@ -24,3 +24,8 @@ extern std::atomic<TChessboard*> ShownBoard;
 
 // Recorded moves with their texts, by problem number.
 extern std::map<int32_t, CMoveRecordVector> MoveRecordMap;
+
+// Edits the recorded moves of a problem (-1: the problem of the shown position) after a
+// move was made: the last record goes when its move equals the given one (a move taken
+// back and played again); otherwise the records no longer fit the line and all go.
+void RemoveLastMoveRecordIfMatches(uint32_t nMove, int32_t nProblem);

@@ -1,0 +1,15 @@
+#pragma once
+// Move checks and position texts for the user's board. The position services are members
+// of TChessboard (ParseMoveText, IsMoveRecordPlayable, GetDefencesText, GetMainLineHeur,
+// GetCheckKind); here the free helpers.
+#include <cstdint>
+#include <string_view>
+
+#include "core/chessboard.h"
+
+// The number of letters (a-z, A-Z) in the text, wrapping at 256.
+uint8_t CountLetters(std::string_view text);
+
+// Positions from the one shown in the main window up its parent links, the shown one
+// included; 0 when none is shown.
+uint32_t CountPositionsInShownLine();
