@@ -1,0 +1,168 @@
+// Quick mate verdicts of the endgame tables and the plain mate-in-two test.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/line_fixture.h"
+#include "core/material_verdicts.h"
+#include "core/mate_in_one.h"
+#include "core/movegen.h"
+#include "parallel/search_context.h"
+
+namespace {
+
+template <class FVisit>
+void ForEachLegalMove(TChessboard& b, FVisit&& visit) {
+    const bool white = b.IsWhiteToMove();
+    TMove moves[256];
+    for (int sq = 0; sq < 64; ++sq) {
+        if (!(b.squares[sq] & (white ? COLOR_WHITE : COLOR_BLACK))) continue;
+        uint8_t n = white ? GenerateWhitePieceMoves(b, uint8_t(sq), moves) : GenerateBlackPieceMoves(b, uint8_t(sq), moves);
+        for (uint8_t i = 0; i < n; ++i) {
+            TChessboard* child = CopyToNextPlySlot(b);
+            TMove m = moves[i];
+            uint8_t r = white ? PlayWhiteMove(*child, m) : PlayBlackMove(*child, m, false);
+            if (r != MOVE_REFUSED && visit(*child)) return;
+        }
+    }
+}
+
+bool OracleMateInOne(TChessboard& b) {
+    bool mate = false;
+    ForEachLegalMove(b, [&](TChessboard& c) {
+        if (c.blackKingChecker == NO_SQUARE) return false;
+        bool reply = false;
+        ForEachLegalMove(c, [&](TChessboard&) { return reply = true; });
+        return mate = !reply;
+    });
+    return mate;
+}
+
+bool OracleMateInTwo(TChessboard& b) {
+    bool mate = false;
+    ForEachLegalMove(b, [&](TChessboard& c) {
+        bool reply = false, refuted = true;
+        ForEachLegalMove(c, [&](TChessboard& d) {
+            reply = true;
+            refuted = OracleMateInOne(d);
+            return !refuted;
+        });
+        return mate = reply ? refuted : c.blackKingChecker != NO_SQUARE;
+    });
+    return mate;
+}
+
+// Random placements of the two kings and the given men, White to move and Black not in
+// check; false for a draw that is no such position.
+bool DrawPosition(TChessboard& b, std::mt19937& rng, std::initializer_list<uint8_t> men, uint16_t plies) {
+    uint8_t sq[64] = {};
+    auto place = [&](uint8_t code) {
+        for (;;) {
+            int s = int(rng() % 64);
+            if (sq[s] || ((code & KIND_MASK) == KIND_PAWN && (s < 8 || s >= 56))) continue;
+            sq[s] = code;
+            return;
+        }
+    };
+    place(WHITE_KING);
+    place(BLACK_KING);
+    for (uint8_t code : men) place(code);
+    std::copy(sq, sq + 64, b.squares);
+    if (!b.InitFromSquaresNoThrow(true) || b.blackKingChecker != NO_SQUARE) return false;
+    b.pliesLeft = b.rootPlies = plies;
+    return true;
+}
+
+TEST(MaterialVerdict, TableOfMaterials) {
+    struct TCase {
+        const char* what;
+        std::initializer_list<uint8_t> men;
+        int expected;  // 0, 255, or -1: the mate-in-one answer, -3: the mate-in-two answer
+    };
+    const TCase cases[] = {
+        {"king and knight", {WHITE_KNIGHT}, 0},
+        {"king and bishop", {WHITE_BISHOP}, 0},
+        {"king and pawn", {WHITE_PAWN}, 255},
+        {"king and rook", {WHITE_ROOK}, 255},
+        {"two knights", {WHITE_KNIGHT, WHITE_KNIGHT}, -1},
+        {"bishop against rook", {WHITE_BISHOP, BLACK_ROOK}, -1},
+        {"knight against bishop", {WHITE_KNIGHT, BLACK_BISHOP}, -1},
+        {"bishop against queen", {WHITE_BISHOP, BLACK_QUEEN}, 0},
+        {"knight against pawn", {WHITE_KNIGHT, BLACK_PAWN}, 255},
+        {"queen against rook", {WHITE_QUEEN, BLACK_ROOK}, 255},
+        {"two knights against a queen", {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_QUEEN}, -1},
+        {"two knights against a rook", {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_ROOK}, -3},
+        {"two knights against a pawn", {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_PAWN}, 255},
+        {"bishop against rook and pawn", {WHITE_BISHOP, BLACK_ROOK, BLACK_PAWN}, -3},
+        {"knight against rook and pawn", {WHITE_KNIGHT, BLACK_ROOK, BLACK_PAWN}, 255},
+        {"bishop against two pawns", {WHITE_BISHOP, BLACK_PAWN, BLACK_PAWN}, 255},
+        {"two knights against two queens", {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_QUEEN, BLACK_QUEEN}, -1},
+        {"two knights against queen and knight", {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_QUEEN, BLACK_KNIGHT}, 255},
+    };
+    TChessboard b(true);
+    std::mt19937 rng(5);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int mates = 0;
+        for (int n = 0; n < 150;) {
+            if (!DrawPosition(b, rng, c.men, 3)) continue;
+            ++n;
+            uint8_t expected = c.expected == -1 ? uint8_t(OracleMateInOne(b))
+                               : c.expected == -3 ? uint8_t(OracleMateInTwo(b))
+                                                  : uint8_t(c.expected);
+            mates += expected == 1;
+            ASSERT_EQ(b.GetMaterialMateVerdict(), expected) << b.GetFEN(false);
+        }
+    }
+    FreeSearchContext(&b);
+}
+
+TEST(MaterialVerdict, MinorPieceAgainstTwoPiecesNeedsTheKingOnTheEdge) {
+    TChessboard b(true);
+    std::mt19937 rng(8);
+    for (int n = 0; n < 300;) {
+        if (!DrawPosition(b, rng, {WHITE_BISHOP, BLACK_KNIGHT, BLACK_KNIGHT}, 3)) continue;
+        ++n;
+        bool edge = b.blackKingFile == 0 || b.blackKingFile == 7 || b.blackKingRank == 0 || b.blackKingRank == 7;
+        EXPECT_EQ(b.GetMaterialMateVerdict(), edge ? uint8_t(OracleMateInOne(b)) : 0) << b.GetFEN(false);
+    }
+    FreeSearchContext(&b);
+}
+
+TEST(MaterialVerdict, MateInTwoRunsOnACopyWithThreePlies) {
+    // Bishop against rook and pawn with seven plies left: the position itself is unchanged.
+    TLine line("k7/p7/2K5/8/8/8/8/r4B2 w", 7);
+    TChessboard before = line.root;
+    uint8_t verdict = line.root.GetMaterialMateVerdict();
+    EXPECT_EQ(0, std::memcmp(&before, &line.root, sizeof before));
+    line.root.pliesLeft = 3;
+    EXPECT_EQ(verdict, uint8_t(OracleMateInTwo(line.root)));
+}
+
+TEST(PlainMateInTwo, EqualsBruteForce) {
+    TChessboard b(true);
+    std::mt19937 rng(13);
+    int mates = 0;
+    for (int n = 0; n < 400;) {
+        static const uint8_t kWhite[] = {WHITE_QUEEN, WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_PAWN};
+        static const uint8_t kBlack[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK};
+        uint8_t w1 = kWhite[rng() % 5], w2 = kWhite[rng() % 5], b1 = kBlack[rng() % 4];
+        if (!DrawPosition(b, rng, {w1, w2, b1}, 3)) continue;
+        ++n;
+        bool oracle = OracleMateInTwo(b);
+        mates += oracle;
+        ASSERT_EQ(WhiteHasPlainMateInTwo(b), oracle) << b.GetFEN(false);
+    }
+    FreeSearchContext(&b);
+    EXPECT_GT(mates, 20);
+}
+
+TEST(PlainMateInTwo, StalemateIsNoMateButMateIs) {
+    TLine mate("7k/8/5KQ1/8/8/8/8/8 w", 3);
+    EXPECT_TRUE(WhiteHasPlainMateInTwo(mate.root));
+    // King and rook pawn: the only moves lead nowhere within two.
+    TLine none("7k/8/8/8/8/8/P7/K7 w", 3);
+    EXPECT_FALSE(WhiteHasPlainMateInTwo(none.root));
+}
+
+}  // namespace
