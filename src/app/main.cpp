@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine_version.h"
+#include "registers/global/global_register_cache.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Every lookup of precalculated data goes through this one cache; it lives until the
+    // program ends and unloads all registers then.
+    TGlobalRegisterCache registerCache;
+    SetGlobalRegisterCache(&registerCache);
+    struct CUnpublish {
+        ~CUnpublish() { SetGlobalRegisterCache(nullptr); }
+    } unpublish;
     try {
         return Run(argc, argv);
     } catch (const std::exception& e) {

@@ -74,6 +74,14 @@ public:
     uint8_t m_bCaptureKnightTracked = 0;         // SH_CAPTUREKNIGHT
     int8_t m_chNearCornerLimit = 0;              // SH_KEEPKINGNEARCORNER
     uint8_t m_chSingleQueenMateVariant = 0;      // SH_SINGLEQUEENMATE alternative 0-3
+
+    // Precalculated data: both memory-preference fields non-zero make the register loader
+    // hold data in memory; either restriction flag limits the lookups of the board search
+    // to types of at most five men (four when packed random access is at most 1).
+    uint8_t m_bPreferPrecalcInMemory = 0;
+    uint16_t m_nPreferPrecalcInMemory = 0;
+    uint8_t m_bRestrictPrecalcLookups = 0;
+    uint8_t m_bRestrictPrecalcLookupsNested = 0;
 };
 
 // One search thread's context.

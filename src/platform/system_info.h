@@ -11,6 +11,9 @@ uint32_t GetLogicalProcessorCount();
 uint32_t GetPhysicalCoreCount();
 // Installed physical memory in bytes.
 uint64_t GetPhysicalMemoryBytes();
+// Physical memory the running process occupies now (its working set / resident set), bytes;
+// 0 when it cannot be read.
+uint64_t GetProcessWorkingSetBytes();
 uint32_t GetCurrentProcessId();
 // Full path of the main program file of a process; empty when the process cannot be
 // opened or the name read.

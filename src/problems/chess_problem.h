@@ -17,6 +17,7 @@
 #include "problems/sort_indications.h"
 #include "problems/variant.h"
 #include "registers/temporary_register.h"
+#include "registers/global/stored_position_key.h"
 
 // Allocation failures met by lookups that must not fail the search; never reset.
 extern std::atomic<uint64_t> AllocationFailureCount;
@@ -135,7 +136,7 @@ public:
     uint32_t m_nStartTick = 0;
     TEngineOverrides* m_pEngineOverrides = nullptr;
     CMoveVector m_vSolutions;  // first moves found to be solutions, in the order found
-    std::set<TStoredPosition> m_setStoredPositions;
+    std::set<TStoredPosition, StoredPositionKeyLess> m_setStoredPositions;
     std::map<int32_t, std::string> m_mapHeuristicOptions;  // SH bit -> parameters or "OFF"
     std::set<std::string> m_setRequires;
     std::set<std::string> m_setAllSolutionsRequires;

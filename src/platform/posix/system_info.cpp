@@ -115,6 +115,19 @@ uint64_t GetPhysicalMemoryBytes()
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
+uint64_t GetProcessWorkingSetBytes()
+{
+    // The second field of /proc/self/statm: resident pages.
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0;
+    unsigned long long size = 0, resident = 0;
+    const bool bOk = std::fscanf(file, "%llu %llu", &size, &resident) == 2;
+    std::fclose(file);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!bOk || pageSize <= 0) return 0;
+    return static_cast<uint64_t>(resident) * static_cast<uint64_t>(pageSize);
+}
+
 uint32_t GetCurrentProcessId()
 {
     return static_cast<uint32_t>(::getpid());

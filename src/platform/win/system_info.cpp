@@ -1,6 +1,7 @@
 #include "platform/system_info.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <set>
 #include <utility>
@@ -33,6 +34,15 @@ uint32_t GetPhysicalCoreCount()
         return nCores > 0 ? nCores : GetLogicalProcessorCount();
     }();
     return s_nCores;
+}
+
+uint64_t GetProcessWorkingSetBytes()
+{
+    // The kernel32 entry point (Windows 7 on), so no psapi library is needed.
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<uint64_t>(counters.WorkingSetSize);
 }
 
 uint64_t GetPhysicalMemoryBytes()

@@ -18,9 +18,13 @@ TGlobalRegister::TGlobalRegister(std::uint64_t nTypeCode)
     m_vRunCounts.assign(m_sTypeName.size(), 0);
     ComputeDigitWeights(m_aDigitWeights.data());
     m_b2BitMode = m_sTypeName.size() >= 4 ? 1 : 0;
+    m_nPositionCount = GetPositionCount();
 }
 
-TGlobalRegister::~TGlobalRegister() = default;
+TGlobalRegister::~TGlobalRegister()
+{
+    Unload();
+}
 
 void TGlobalRegister::DeriveLetterTables()
 {

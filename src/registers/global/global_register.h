@@ -1,21 +1,47 @@
 // The precalculated data of one position type (a set of men besides the two kings).
 //
-// This header holds what the position index needs of a register: the type's name and
-// code, its pawn and combination-mode flags, the combination indexes of the runs of equal
-// men and the digit weights, together with the index routines themselves. Data storage,
-// files and loading live beside it.
+// A register knows its type (name, code, pawn and combination-mode flags, the combination
+// indexes of the runs of equal men and the digit weights), turns a position into the index
+// of its element, and holds the elements in one of four forms: a plain array in memory
+// (1 or 2 bytes per position, or 2-bit states during a generation), a run-length image, a
+// random-access packed buffer, or the open data file read element by element. The
+// register cache (global_register_cache.h) creates, loads, counts and destroys registers.
+//
+// Element values: 0 White does not force mate, v >= 1 White mates in v moves, 255 in
+// 1-byte arrays "not decided". Lookups answer in plies: 2v - 1, 0, or 0xFFFF for no data.
 #pragma once
 
 #include "registers/global/combination_index.h"
+#include "registers/global/lzw_buffer.h"
+#include "platform/sync.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 struct TChessboard;
+
+// The lookup result for "no data": the type or the position has no stored result.
+inline constexpr std::uint16_t kNoPrecalcData = 0xFFFF;
+
+// Storage kinds of a register's elements.
+inline constexpr std::uint8_t kStoragePlainArray = 0;
+inline constexpr std::uint8_t kStorageRunLength = 1;
+inline constexpr std::uint8_t kStoragePacked = 2;
+
+// File kinds of TGlobalRegister::GetFileName.
+inline constexpr int kPrecalcFileData = 0;       // ".precalc"
+inline constexpr int kPrecalcFileLZ4 = 1;        // ".precalc.lz4"
+inline constexpr int kPrecalcFileLZW = 2;        // ".precalc.packed.lzw"
+inline constexpr int kPrecalcFileLZ4e = 3;       // ".precalc.packed.lz4"
+
+// Elements per block of the run-length image.
+inline constexpr std::uint32_t kRunLengthBlock = 2048;
 
 // Returned by the index routines for a position that lacks a man of the register's type:
 // such a position has no element, and the value is above every position count.
@@ -90,6 +116,58 @@ public:
     // Square of the man of the n-th letter of a custom name in the position; 255 when absent.
     std::uint8_t GetCustomPieceSquare(const TChessboard& position, std::uint32_t n) const;
 
+    // ---- Data and files -------------------------------------------------------------
+
+    // Number of elements of the type (in the present combination mode).
+    std::uint64_t GetPositionCount() const;
+    // The figure the memory budget counts for this register (0 in disk access).
+    std::uint64_t GetMemorySize() const;
+    bool IsLoaded() const { return m_bLoaded != 0; }
+    bool HasOpenFile() const { return m_pDiskFile != nullptr; }
+    RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const { return m_pPackedBuffer.get(); }
+    bool HasPackedStorage() const { return m_nStorageKind != kStoragePlainArray; }
+    bool UsesPackedData() const { return m_nStorageKind != kStoragePlainArray; }
+    // Path of a data file: kind kPrecalcFile*, the values file (".details") or not,
+    // folder variant 0 (the program's "Precalc" folder) or 1 (the PrecalcPath setting).
+    std::wstring GetFileName(int nKind, bool bValuesFile, int nFolderVariant) const;
+
+    // The stored result of the position (White to move) in plies: 2v - 1 for a mate in v
+    // moves, 0 for no mate, kNoPrecalcData when nothing is known; the raw 2-bit state in
+    // 2-bit mode. Safe from any number of threads at once.
+    std::uint16_t IsMateByIndex(const TChessboard& position);
+    // The same for an element index; an index at or beyond the position count (also
+    // kNoPositionIndex) has no data.
+    std::uint16_t GetResultByIndex(std::uint64_t nIndex);
+    // Stores a value (moves, not plies) for an index.
+    void SetMateByIndex(std::uint64_t nIndex, std::uint16_t nValue);
+
+    // Values file of 2-bit mode: opened (created with size zero bytes when absent).
+    FILE* OpenDetailsFile(const std::wstring& path, std::uint64_t nSize);
+    // Queues a value for the values file, flushing a full queue; false when a write failed.
+    bool SetBitData(std::uint64_t nIndex, std::uint16_t nValue);
+    // Writes the flush buffers (bQueue false) or the queue itself (bQueue true).
+    bool FlushDetails(bool bQueue);
+
+    // Finds the type's data files and loads them in the form the settings choose.
+    bool Load(bool bGenerating, bool bPreferMemory);
+    bool LoadLZ4File(const std::wstring& path);
+    bool LoadPackedLZWFile(const std::wstring& path, bool bMemoryRefused, bool bGenerating);
+    // Offers to build packed copies of a data file (level 3 after a disk-access open).
+    void OfferPackedCopies(const std::wstring& dataPath, int nLevel);
+    // Writes the run-length image of the data, packed as one LZ4e chunk, beside the data file.
+    bool WriteRunLengthPackedFile(const std::wstring& dataPath);
+    // Takes a run-length image (storage kind 1); false when its table is inconsistent.
+    bool SetRunLengthImage(std::vector<std::uint8_t> image);
+    // Frees the data and closes the files.
+    void Unload();
+
+    std::wstring m_wsExplicitFileName;  // replaces the derived file name when set
+    std::uint8_t m_bUnderGeneration = 0;
+    std::uint8_t m_nElementSize = 1;     // bytes per element
+    std::uint8_t m_nStorageKind = kStoragePlainArray;
+    std::uint8_t m_bFullAnalysis = 1;
+    std::uint32_t m_nRunLengthImageSize = 0;
+
 private:
     void DeriveLetterTables();
     bool HasRunAt(std::size_t i) const
@@ -106,4 +184,65 @@ private:
     std::array<std::uint8_t, kMaxLetters> m_aLetterPieceCodes{};
     std::array<std::uint8_t, kMaxLetters> m_aEqualLetters{};
     std::array<std::uint8_t, 256> m_aFirstLetterOfCode{};
+
+    // Data. The array (or run-length image) and its size in bytes; every read is checked
+    // against the size, so a short or damaged file can never be read beyond its end.
+    std::unique_ptr<std::uint8_t[]> m_pData;
+    std::uint64_t m_nDataSize = 0;
+    std::uint64_t m_nPositionCount = 0;  // fixed when the data are loaded
+    FILE* m_pDiskFile = nullptr;          // disk access: the open data file
+    std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> m_pPackedBuffer;
+    std::atomic<std::uint8_t> m_bReadFailureLogged{0};
+
+    // Values file of 2-bit mode and its write queue.
+    FILE* m_pValuesFile = nullptr;
+    platform::CriticalSection m_queueLock{2000};
+    platform::CriticalSection m_flushLock;
+    std::vector<std::uint64_t> m_vQueueIndexes;
+    std::vector<std::uint16_t> m_vQueueValues;
+    std::vector<std::uint64_t> m_vFlushIndexes;
+    std::vector<std::uint16_t> m_vFlushValues;
+    std::uint64_t m_nValuesFilePosition = 0;
+
+    std::uint16_t ReadRunLengthElement(std::uint64_t nIndex) const;
+    std::uint16_t ReadFromDisk(std::uint64_t nIndex);
+    void LogReadFailure(const char* szWhat);
+    bool OpenDataFile(const std::wstring& dataPath, bool bMemoryRefused, bool bGenerating);
+    bool UnpackLZWCopy(const std::wstring& lzwPathCustom, const std::wstring& lzwPathProgram,
+                       bool bMemoryRefused, bool bGenerating);
+    bool AllocateData(std::uint64_t nSize);
 };
+
+// Lock around the seek and read of an element of every register in disk access.
+platform::CriticalSection& GetGlobalRegisterDiskLock();
+// Lock around the 2-bit writes of the generation.
+platform::CriticalSection& GetGlobalRegisterBitLock();
+
+// Name of a packed copy of a data file: a path containing ".LZ4" (searched from the end)
+// has the part from its last "." replaced, otherwise the extension is appended:
+// ".packed.lzw" (bLZW) or ".packed.lz4".
+bool GetPackedFileName(const std::wstring& dataPath, std::wstring& packedPath, bool bLZW);
+// The first byte of a file; -1 when it cannot be opened or is empty.
+int ReadFirstFileByte(const std::wstring& path);
+
+// Questions and warnings of the loader go to the user only on a thread that holds this
+// scope (the thread that prepares a run, the window thread). Elsewhere a question takes
+// its default answer and a message goes to the application log: a search thread never
+// waits for a dialog.
+class CGlobalRegisterDialogScope {
+public:
+    CGlobalRegisterDialogScope();
+    ~CGlobalRegisterDialogScope();
+    CGlobalRegisterDialogScope(const CGlobalRegisterDialogScope&) = delete;
+    CGlobalRegisterDialogScope& operator=(const CGlobalRegisterDialogScope&) = delete;
+
+private:
+    bool m_bSaved;
+};
+bool MayAskUserAboutPrecalcData();
+// The warning "Cannot load subregister: memory quota for data generation exceeded": a
+// message box where the user may be asked, otherwise a line in the application log.
+void ShowPrecalcQuotaWarning();
+// The run-length image of nCount 1-byte elements (blocks of kRunLengthBlock); bEncodable
+// false (and no image) when an element lies in 0x80..0xFE, which the stream cannot carry.
+std::vector<std::uint8_t> EncodeRunLengthImage(const std::uint8_t* pData, std::uint64_t nCount, bool& bEncodable);

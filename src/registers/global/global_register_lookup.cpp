@@ -1,16 +1,30 @@
 #include "registers/global/global_register_lookup.h"
 
-// Minimal form: no register cache exists yet; every lookup finds no register.
-TGlobalRegister* GetGlobalRegisterForBoard(const void*, const TChessboard&) { return nullptr; }
+#include "registers/global/global_register.h"
+#include "registers/global/global_register_cache.h"
 
-// Minimal form: no register cache exists yet; every lookup finds no register.
-TGlobalRegister* GetGlobalRegisterForPosition(const void*, const TChessboard&) { return nullptr; }
+// The lookups themselves and the release live with the cache (global_register_cache.cpp).
 
-// Minimal form: no register is ever handed out, so there is nothing to release.
-void MarkGlobalRegisterUsed(const void*, TGlobalRegister*, bool) {}
+bool IsGlobalRegisterReadFromDisk(const TGlobalRegister* pRegister)
+{
+    if (pRegister == nullptr) {
+        return false;
+    }
+    if (pRegister->HasOpenFile()) {
+        return true;
+    }
+    RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* pPacked = pRegister->GetPackedBuffer();
+    return pPacked != nullptr && pPacked->IsDiskAccessMode();
+}
 
-// Minimal form: no register is ever handed out.
-bool IsGlobalRegisterReadFromDisk(const TGlobalRegister*) { return false; }
-
-// Minimal form: the type map is empty.
-bool IsTypeLoadedInMemory(uint64_t) { return false; }
+bool IsTypeLoadedInMemory(uint64_t nTypeCode)
+{
+    TGlobalRegisterCache* pCache = GetGlobalRegisterCache();
+    if (pCache == nullptr) {
+        return false;
+    }
+    platform::CCriticalSectionScope mapLock(pCache->m_mapLock);
+    const auto it = pCache->m_mapRegisters.find(nTypeCode);
+    return it != pCache->m_mapRegisters.end() && it->second != nullptr && !it->second->HasOpenFile() &&
+           !it->second->UsesPackedData();
+}
