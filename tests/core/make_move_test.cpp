@@ -37,6 +37,8 @@ TEST(MakeWhiteMove, RefusalsByPolicy) {
         {"bishops of both colours take the last piece", "4k3/8/8/8/8/8/1n6/B2BK3 w", 9, {}, "a1b2", M, M, M, M},
         {"two knights take the last piece without mate", "7k/8/8/8/8/8/1n6/3NK1N1 w", 9, {}, "d1b2", R, M, M, M},
         {"two knights take the last piece with mate", "7k/5K2/5Nn1/4N3/8/8/8/8 w", 9, {}, "e5g6", M, M, M, M},
+        // Against a queen the knights' capture stands in a pass without heuristics.
+        {"two knights take a rook, the queen stays", "q6k/8/8/8/8/8/1r6/3NK1N1 w", 9, {}, "d1b2", M, M, M, M},
         {"pawn to the last rank without promotion", "4k3/P7/8/8/8/8/8/4K3 w", 9, {}, "a7a8", R, R, R, R},
     };
     for (const TWhiteCase& c : cases) {
@@ -153,6 +155,11 @@ TEST(MakeBlackMove, RefusalsAndPrunesByPolicy) {
         {"two knights, king steps into the mate", "8/5K1k/5N2/4N3/8/8/8/8 b", 6, 0, STATE_MATERIAL_PROBED, "h7h8", M, M},
         {"two knights, king escapes", "8/5K1k/5N2/4N3/8/8/8/8 b", 6, 0, STATE_MATERIAL_PROBED, "h7h6", P, M},
         {"two knights, king off the edge", "8/8/5K2/3k4/8/2N5/5N2/8 b", 6, 0, STATE_MATERIAL_PROBED, "d5d4", P, M},
+        // The wrong rook pawn's fortress cuts only under heuristics.
+        {"wrong rook pawn, the king reaches the corner", "6k1/8/7P/8/8/8/8/3BK3 b", 10, 0, STATE_WRONG_ROOK_PAWN,
+         "g8h8", M, M},
+        {"wrong rook pawn under heuristics", "6k1/8/7P/8/8/8/8/3BK3 b", 10, SH_KEEPKINGONTHEEDGE,
+         STATE_WRONG_ROOK_PAWN, "g8h8", P, M},
     };
     for (const TBlackCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,6 +171,16 @@ TEST(MakeBlackMove, RefusalsAndPrunesByPolicy) {
         play.root.Heur = c.heur;
         play.root.stateFlags |= c.state;
         EXPECT_EQ(play.Try(c.move, PlayBlack), c.play);
+    }
+}
+
+TEST(MakeBlackMove, KingAndPawnDrawCutsOnlyUnderHeuristics) {
+    for (uint32_t heur : {0u, uint32_t(SH_KEEPKINGONTHEEDGE)}) {
+        TLine line("8/8/4k3/8/4P3/8/8/4K3 b", 10);
+        line.root.selectionFlags |= 0x400;  // Black has the bare king
+        line.root.Heur = heur;
+        EXPECT_EQ(line.Try("e6e5", SearchBlack), heur ? P : M);
+        EXPECT_EQ(line.Try("e6e5", PlayBlack), M);
     }
 }
 
