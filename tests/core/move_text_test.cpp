@@ -162,6 +162,7 @@ TEST(MoveText, ProofTreeLog) {
     auto text = platform::ReadWholeFile(path);
     platform::RemoveFile(path);
     ASSERT_TRUE(text.has_value());
+    std::erase(*text, '\r');  // a text file: line ends of the platform
     std::string one = std::string(58, '-') + "\ne2-e4\n\te7-e8\n\t\tFrom temporary register\n";
     EXPECT_EQ(*text, one + one);
 
