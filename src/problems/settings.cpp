@@ -174,6 +174,14 @@ void ReadSettingsFromFile(const std::wstring& wsPath, uint64_t nPhysicalMemoryBy
     s.LichessServerAddress = wsServer.empty() ? defaults.LichessServerAddress : wsServer;
     const int32_t nInterval = ini.ReadInt(L"LichessRequestIntervalMs", defaults.LichessRequestIntervalMs);
     s.LichessRequestIntervalMs = nInterval < 0 ? 0 : (nInterval > 60000 ? 60000 : nInterval);
+
+    for (size_t i = 0; i < s.LinkEndpointBase.size(); ++i) {
+        const std::wstring wsKey = std::wstring(L"LinkEndpointBase") + LinkEndpointLetters[i];
+        std::wstring wsBase = ini.ReadString(wsKey.c_str());
+        while (!wsBase.empty() && wsBase.back() == L'/')
+            wsBase.pop_back();
+        s.LinkEndpointBase[i] = wsBase.empty() ? defaults.LinkEndpointBase[i] : wsBase;
+    }
 }
 
 void ReadSettings()

@@ -2,6 +2,7 @@
 // The program settings: section "chess" of options.ini in the start directory.
 // One global record, filled once at start-up by ReadSettings and changed afterwards
 // only by the options dialog on the GUI thread; every other thread only reads it.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -45,12 +46,27 @@ struct TSettings {
     // between two requests to it in milliseconds (0 to 60000).
     std::wstring LichessServerAddress = L"https://tablebase.lichess.ovh/";
     int32_t LichessRequestIntervalMs = 1000;
+    // The base addresses (scheme and host) of the problem databases that references in
+    // descriptions link to, one per reference letter in the order of LinkEndpointLetters;
+    // keys "LinkEndpointBase" followed by the letter. An empty base leaves references of
+    // its letter as plain text.
+    std::array<std::wstring, 6> LinkEndpointBase = {
+        L"http://www.yacpdb.org",       // Y: YACPDB, problem page by id
+        L"https://pdb.dieschwalbe.de",  // P: PDB, search by problem id
+        L"",                            // A: a database searched by problem number
+        L"http://www.bstephen.me.uk",   // M: Meson, search by problem id
+        L"",                            // G: a web site's comment page by number
+        L"https://www.chessstar.com",   // S: annual composing contests by element id
+    };
 
     // Derived from the physical memory when the settings are read.
     uint32_t TempRegLimitMB = 0;     // memory limit of one temporary register, MB
     uint32_t TempRegLimit20MB = 0;   // one fifth of the physical memory, MB
     uint64_t PrecalcLimitBytes = 0;  // byte budget of precalculated data
 };
+
+// The reference letters of LinkEndpointBase, in its order.
+inline constexpr const wchar_t* LinkEndpointLetters = L"YPAMGS";
 
 // The program's settings record.
 extern TSettings g_Settings;
