@@ -18,6 +18,9 @@ public:
 
     // Path tables to their empty state (the root-move list pointers are dropped, not freed).
     void ResetPerPlyTables();
+    // Working state to its values for a new run; the root-position link stays with
+    // bKeepRootLinks.
+    void ResetForRun(bool bKeepRootLinks);
 
     TChessboard* m_pOwnerPos = nullptr;  // the position that owns this context
     TChessboard* m_pRootPos = nullptr;   // top of the parent chain of the searched positions
@@ -25,6 +28,13 @@ public:
     // go to this scratch slot instead of their ply slot.
     uint16_t m_nScratchSlot = NO_SCRATCH_SLOT;
     int16_t m_nThreadIndex = 0;
+    // 0 run, 1 hold, 2 or more: the branch is abandoned (nothing is stored).
+    uint8_t m_chCancelState = 0;
+    // Set when a stop request ended a search of this context: its "no mate" answers are
+    // then no verdict. Cleared at the start of a run.
+    uint8_t m_bRunStopped = 0;
+    // The pass without heuristics may run (the root solves end before it when 0).
+    uint8_t m_bRunPass2 = 1;
     uint8_t m_nThreadsPerLevel = 1;
     TMove m_CurrentRootMove = {0, 0, 0, 0};
     uint8_t m_nHeurTestNesting = 0;

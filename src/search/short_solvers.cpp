@@ -1,57 +1,248 @@
 #include "search/short_solvers.h"
 
+#include <cstring>
+
 #include "core/evasions.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
+#include "parallel/search_context.h"
+#include "problems/chess_problem.h"
+#include "registers/register_table.h"
+#include "search/black_reply_ordering.h"
 
 namespace {
 
-// Every Black reply to the made White move is answered by a mate in one; no reply at all
-// counts only when Black is mated.
-bool AreAllRepliesMatedInOne(TChessboard& made) {
-    TMove replies[256];
-    bool anyReply = false;
-    auto tryReplies = [&](TMove* list, uint8_t n) {
-        for (uint8_t i = 0; i < n; ++i) {
-            TChessboard* reply = CopyToNextPlySlot(made);
-            if (!reply) return false;
-            uint8_t r = MakeBlackMove(*reply, list[i], false);
-            if (r == MOVE_REFUSED) continue;
-            if (r == MOVE_PRUNED) return false;
-            anyReply = true;
-            if (!WhiteHasMateInOne(*reply)) return false;
-        }
-        return true;
-    };
-    if (made.blackKingChecker != NO_SQUARE) {
-        if (!tryReplies(replies, GenerateBlackCheckEvasions(made, replies))) return false;
-    } else {
-        for (int sq = 0; sq < 64; ++sq) {
-            if (!(made.squares[sq] & COLOR_BLACK)) continue;
-            if (!tryReplies(replies, GenerateBlackPieceMoves(made, uint8_t(sq), replies))) return false;
-        }
-    }
-    return anyReply || made.blackKingChecker != NO_SQUARE;
+const TChessboard* GetRunStart(const TChessboard& b) {
+    return b.context ? b.context->m_SearchData.m_pRootPos : nullptr;
 }
+
+// No move of the line from b up to the top of its chain (not examined) ended on the square.
+bool NoMoveEndedOn(const TChessboard& b, uint8_t square) {
+    for (const TChessboard* q = &b; q->parent; q = q->parent)
+        if (q->lastMove.to == square) return false;
+    return true;
+}
+
+// Implied and actual castling value of one side agree.
+bool IsCastlingStateImplied(const TChessboard& b, bool white) {
+    const uint8_t e = white ? 4 : 60, a = uint8_t(e - 4), h = uint8_t(e + 3);
+    const uint8_t king = white ? WHITE_KING : BLACK_KING, rook = white ? WHITE_ROOK : BLACK_ROOK;
+    if (b.squares[e] != king || (b.squares[a] != rook && b.squares[h] != rook)) return true;
+    const int implied = (b.squares[a] == rook ? 2 : 0) + (b.squares[h] == rook ? 1 : 0);
+    int actual = 0;
+    const TChessboard* start = GetRunStart(b);
+    if (!start) start = &b;
+    if (start->squares[e] == king && NoMoveEndedOn(b, e)) {
+        if (b.squares[a] == rook && start->squares[a] == rook && NoMoveEndedOn(b, a)) actual += 2;
+        if (b.squares[h] == rook && start->squares[h] == rook && NoMoveEndedOn(b, h)) actual += 1;
+    }
+    return implied == actual;
+}
+
+// The one-colour marker: a black bishop on the first empty square of the mode's parity,
+// for the time of a register call.
+class CMarkerBishop {
+public:
+    explicit CMarkerBishop(TChessboard& b) : m_b(b) {
+        const uint8_t mode = b.playFlags & PLAY_ONE_COLOR_MASK;
+        if (mode != 1 && mode != 2) return;
+        for (uint8_t s = mode == 1 ? 1 : 0; s < 64; s = uint8_t(s + 2))
+            if (!b.squares[s]) {
+                m_square = s;
+                b.squares[s] = BLACK_BISHOP;
+                return;
+            }
+    }
+    ~CMarkerBishop() {
+        if (m_square != NO_SQUARE) m_b.squares[m_square] = 0;
+    }
+    CMarkerBishop(const CMarkerBishop&) = delete;
+    CMarkerBishop& operator=(const CMarkerBishop&) = delete;
+
+private:
+    TChessboard& m_b;
+    uint8_t m_square = NO_SQUARE;
+};
+
+TChessboardRegisterItem MakeKey(const TChessboard& b) {
+    TChessboardRegisterItem key;
+    std::memcpy(key.m_aSquares, b.squares, 64);
+    return key;
+}
+
+// White's moves of the position: evasions in check, else every piece from a1.
+uint8_t GenerateAllWhiteMoves(const TChessboard& b, TMove* moves) {
+    if (b.whiteKingChecker != NO_SQUARE) return GenerateWhiteCheckEvasions(b, moves);
+    uint8_t n = 0;
+    for (int sq = 0; sq < 64; ++sq)
+        if (b.squares[sq] & COLOR_WHITE) n = uint8_t(n + GenerateWhitePieceMoves(b, uint8_t(sq), moves + n));
+    return n;
+}
+
+// Black's replies: evasions in check, else every piece from a1 and the one-colour pass.
+uint8_t GenerateAllBlackReplies(const TChessboard& b, TMove* moves) {
+    if (b.blackKingChecker != NO_SQUARE) return GenerateBlackCheckEvasions(b, moves);
+    uint8_t n = 0;
+    for (int sq = 0; sq < 64; ++sq)
+        if (b.squares[sq] & COLOR_BLACK) n = uint8_t(n + GenerateBlackPieceMoves(b, uint8_t(sq), moves + n));
+    if (b.playFlags & PLAY_ONE_COLOR_MASK) {
+        const uint8_t k = b.GetBlackKingSquare();
+        moves[n++] = TMove{k, k, 0, 0};
+    }
+    return n;
+}
+
+uint8_t MakeReply(TChessboard& c, TMove& reply) {
+    if (reply.from == reply.to) return c.MakeBlackNullMove() ? MOVE_MADE : MOVE_REFUSED;
+    return MakeBlackMove(c, reply, false);
+}
+
+// Mate within 3 plies of a position that may have more plies left: a copy limited to 3
+// plies in the next slot (parent kept).
+bool IsMateInTwoCapped(TChessboard& b) {
+    if (b.pliesLeft <= 3) {
+        if (b.pliesLeft == 1) return WhiteHasMateInOne(b);
+        return IsMateInTwo(b);
+    }
+    TChessboard* c = GetNextPlySlot(b);
+    if (!c) return false;
+    *c = b;
+    c->pliesLeft = 3;
+    return IsMateInTwo(*c);
+}
+
+// One level of the short solvers: a White move after which every legal reply is answered
+// by `answer`. *pNoStore is set when the ordering marked the run as not to be stored.
+template <typename FAnswer>
+bool FindMatingWhiteMove(TChessboard& b, FAnswer&& answer, bool* pNoStore) {
+    TMove moves[256];
+    const uint8_t count = GenerateAllWhiteMoves(b, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* made = CopyToNextPlySlot(b);
+        if (!made) return false;
+        TMove m = moves[i];
+        if (MakeWhiteMove(*made, m) == MOVE_REFUSED) continue;
+        TMove replies[256];
+        const int n = OrderBlackRepliesShortUnverified(*made, GenerateAllBlackReplies(*made, replies), replies);
+        if (n < 0) {
+            *pNoStore = true;
+            continue;
+        }
+        bool anyReply = false, refuted = false;
+        for (int j = 0; j < n && !refuted; ++j) {
+            TChessboard* reply = CopyToNextPlySlot(*made);
+            if (!reply) return false;
+            const uint8_t r = MakeReply(*reply, replies[j]);
+            if (r == MOVE_REFUSED) continue;
+            anyReply = true;
+            if (r == MOVE_PRUNED || !answer(*reply)) refuted = true;
+        }
+        if (refuted) continue;
+        if (anyReply || made->blackKingChecker != NO_SQUARE) return true;
+    }
+    return false;
+}
+
+// The probe rule shared by the short solvers: deep enough a run and a complete placement.
+bool MayProbe(TChessboard& b) { return b.rootPlies > 9 && b.problem && IsPlacementComplete(b); }
 
 }  // namespace
 
-// Minimal form: a plain exhaustive search of every White move against every Black reply,
-// with no register probe.
-bool IsMateInTwo(TChessboard& b) {
-    TMove moves[256];
-    auto tryMoves = [&](uint8_t n) {
-        for (uint8_t i = 0; i < n; ++i) {
-            TChessboard* made = CopyToNextPlySlot(b);
-            if (!made) return false;
-            if (MakeWhiteMove(*made, moves[i]) == MOVE_REFUSED) continue;
-            if (AreAllRepliesMatedInOne(*made)) return true;
+bool IsPlacementComplete(const TChessboard& b) {
+    if (!b.parent) return true;
+    const uint8_t t = b.lastMove.to, f = b.lastMove.from;
+    if (t < 64 && f < 64) {
+        if (b.IsWhiteToMove()) {
+            if (t >= 32 && t <= 39 && f == t + 16 && IsBlackPawnCode(b.squares[t]) &&
+                (b.whiteKingChecker == NO_SQUARE || b.whiteKingChecker == t) &&
+                ((FileOf(t) > 0 && b.squares[t - 1] == WHITE_PAWN) || (FileOf(t) < 7 && b.squares[t + 1] == WHITE_PAWN)))
+                return false;
+        } else {
+            if (t >= 24 && t <= 31 && t == f + 16 && b.squares[t] == WHITE_PAWN &&
+                (b.blackKingChecker == NO_SQUARE || b.blackKingChecker == t) &&
+                ((FileOf(t) > 0 && IsBlackPawnCode(b.squares[t - 1])) ||
+                 (FileOf(t) < 7 && IsBlackPawnCode(b.squares[t + 1]))))
+                return false;
         }
-        return false;
-    };
-    if (b.whiteKingChecker != NO_SQUARE) return tryMoves(GenerateWhiteCheckEvasions(b, moves));
-    for (int sq = 0; sq < 64; ++sq)
-        if ((b.squares[sq] & COLOR_WHITE) && tryMoves(GenerateWhitePieceMoves(b, uint8_t(sq), moves))) return true;
-    return false;
+    }
+    return IsCastlingStateImplied(b, true) && IsCastlingStateImplied(b, false);
+}
+
+uint8_t ProbeTemporaryRegister(TChessboard& b, uint16_t nPlies) {
+    if (!b.problem) return REGISTER_UNKNOWN;
+    CMarkerBishop marker(b);
+    return b.problem->m_TempRegister.TTemporaryChessboardRegister<0>::Find(nPlies, MakeKey(b),
+                                                                           ComputePositionHash(MakeKey(b)));
+}
+
+bool IsRegisterStoreAllowed(const TChessboard& b) {
+    if (b.rootPlies <= 9 || b.pliesLeft < 3 || !b.problem) return false;
+    const TChessProblem* p = b.problem;
+    const int16_t w = b.context ? b.context->m_SearchData.m_nThreadIndex : 0;
+    if (p->m_chSolveState.load(std::memory_order_relaxed) >= SOLVE_SKIP) {
+        const int16_t v = p->m_shSolveValue.load(std::memory_order_relaxed);
+        if (v == SOLVE_ALL_THREADS || v == w) return false;
+    }
+    if (b.context && b.context->m_SearchData.m_chCancelState >= 2) return false;
+    return IsPlacementComplete(b);
+}
+
+void StoreInTemporaryRegister(TChessboard& b, uint16_t nPlies, bool bMate) {
+    if (!b.problem) return;
+    TAggregatedTemporaryChessboardRegister& reg = b.problem->m_TempRegister;
+    CMarkerBishop marker(b);
+    const uint32_t limit = reg.m_nItemCapacity.load(std::memory_order_relaxed);
+    if (limit == 0) return;
+    if (reg.GetItemCount() >= limit) {
+        reg.EmptySomeDataWhenRegisterFull(false);
+        if (reg.GetItemCount() >= limit) return;
+    }
+    reg.TTemporaryChessboardRegister<0>::Insert(nPlies, &b, bMate);
+}
+
+bool IsMateInTwo(TChessboard& b) {
+    // 1. Probe.
+    const bool inProbe = b.context && b.context->m_SearchData.m_nQuickerMateNesting != 0 &&
+                         b.context->m_QuickerMateBound > 0;
+    if ((b.pliesLeft >= 3 || inProbe) && MayProbe(b)) {
+        const uint8_t r = ProbeTemporaryRegister(b, 3);
+        if (r == REGISTER_MATE) return true;
+        if (r == REGISTER_NO_MATE) return false;
+    }
+    // 2 - 7. Search.
+    bool noStore = false;
+    const bool mate = FindMatingWhiteMove(b, [](TChessboard& reply) { return WhiteHasMateInOne(reply); }, &noStore);
+    // 8. Store.
+    if (IsRegisterStoreAllowed(b)) StoreInTemporaryRegister(b, 3, mate);
+    return mate;
+}
+
+bool IsMateInThree(TChessboard& b) {
+    if (b.pliesLeft <= 1) return WhiteHasMateInOne(b);
+    if (b.pliesLeft <= 4) return IsMateInTwoCapped(b);
+    if (MayProbe(b)) {
+        const uint8_t r = ProbeTemporaryRegister(b, 5);
+        if (r == REGISTER_MATE) return true;
+        if (r == REGISTER_NO_MATE) return false;
+    }
+    bool noStore = false;
+    const bool mate = FindMatingWhiteMove(
+        b, [](TChessboard& reply) { return reply.pliesLeft == 1 ? WhiteHasMateInOne(reply) : IsMateInTwoCapped(reply); },
+        &noStore);
+    if ((mate || !noStore) && IsRegisterStoreAllowed(b)) StoreInTemporaryRegister(b, 5, mate);
+    return mate;
+}
+
+bool IsMateInFour(TChessboard& b) {
+    if (b.pliesLeft < 7) return IsMateInThree(b);
+    if (MayProbe(b)) {
+        const uint8_t r = ProbeTemporaryRegister(b, 7);
+        if (r == REGISTER_MATE) return true;
+        if (r == REGISTER_NO_MATE) return false;
+    }
+    bool noStore = false;
+    const bool mate = FindMatingWhiteMove(b, [](TChessboard& reply) { return IsMateInThree(reply); }, &noStore);
+    if ((mate || !noStore) && IsRegisterStoreAllowed(b)) StoreInTemporaryRegister(b, 7, mate);
+    return mate;
 }

@@ -1,0 +1,274 @@
+#include "search/mate_search.h"
+
+#include <atomic>
+
+#include "core/evasions.h"
+#include "core/make_move.h"
+#include "core/mate_in_one.h"
+#include "core/movegen.h"
+#include "heuristics/heuristic_selection.h"
+#include "heuristics/move_filter.h"
+#include "parallel/moves_log.h"
+#include "parallel/search_context.h"
+#include "problems/chess_problem.h"
+#include "search/black_reply_ordering.h"
+#include "search/castling_rights.h"
+#include "search/move_generation_steps.h"
+#include "search/short_solvers.h"
+
+namespace {
+
+constexpr uint8_t MOVE_LIST_CAPACITY = 255;
+
+inline int16_t WorkerIndex(const TChessboard& b) { return b.context ? b.context->m_SearchData.m_nThreadIndex : 0; }
+
+// The answer of the node's solve-state poll.
+enum class EPoll : uint8_t { Go, Stop };
+
+// Polls the problem's solve state before a move: waits out a pause meant for this worker
+// and reports a stop (or a skip) meant for it. A skip ends the node as a stop does; the
+// root consumes the request.
+EPoll PollSolveState(TChessboard& b) {
+    TChessProblem* p = b.problem;
+    if (!p || p->m_chSolveState.load(std::memory_order_relaxed) == SOLVE_RUN) return EPoll::Go;
+    const int16_t w = WorkerIndex(b);
+    if (p->IsPauseMeantFor(w) && p->WaitWhilePaused(w)) {
+        if (b.context) b.context->m_SearchData.m_bRunStopped = 1;
+        return EPoll::Stop;
+    }
+    if (p->IsStopMeantFor(w)) {
+        if (b.context) b.context->m_SearchData.m_bRunStopped = 1;
+        return EPoll::Stop;
+    }
+    if (p->IsSkipMeantFor(w) && b.pliesLeft < p->m_nSkipLevel) return EPoll::Stop;
+    return EPoll::Go;
+}
+
+inline bool IsCancelled(const TChessboard& b) {
+    return b.context && b.context->m_SearchData.m_chCancelState >= 2;
+}
+
+// Records the node's move list in the context's per-ply tables.
+inline void RecordPlyList(TChessboard& b, TMove* moves, uint8_t count) {
+    if (!b.context || b.pliesLeft >= TSearchData::PLY_SLOTS) return;
+    TSearchData& d = b.context->m_SearchData;
+    d.m_aPathMoveCount[b.pliesLeft] = count;
+    d.m_aPathMoves[b.pliesLeft] = moves;
+}
+
+inline void RecordPlyIndex(TChessboard& b, uint8_t index) {
+    if (!b.context || b.pliesLeft >= TSearchData::PLY_SLOTS) return;
+    b.context->m_SearchData.m_aPathIndex[b.pliesLeft] = index;
+    b.context->m_SearchData.m_aPathAux[b.pliesLeft] = index;
+}
+
+// The regular list of White's moves at a node with p plies: true when the list is final,
+// false when the step-wise generator may add more batches (*pNextSquare says from where).
+bool IsShallowRange(const TChessboard& b) {
+    const uint16_t p = b.pliesLeft;
+    if (p == 7 && b.whiteQueens >= 3) return true;
+    if (p >= 9 && p <= 10) return true;
+    if (p <= 12 && !(b.selectionFlags & 0x20) && b.whiteRooks + b.whiteQueens + b.blackBishops < 4 && p >= 9)
+        return true;
+    if (p == 13 && (b.selectionFlags & 0x2)) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// White to move
+
+template <int Mode, bool LogMoves, bool ProbeRegisters>
+TSearchResult FindMate(TChessboard& b, uint8_t probe) {
+    TChessProblem* problem = b.problem;
+    (void)probe;
+
+    // S3: node counter and mate in one.
+    if (b.pliesLeft <= 3 && problem) problem->m_nNodes.fetch_add(1, std::memory_order_relaxed);
+    if (b.pliesLeft <= 1) {
+        const TSearchResult r = WhiteHasMateInOne(b) ? SEARCH_MATE : SEARCH_NO_MATE;
+        if constexpr (LogMoves) WriteResultToMovesLog(b, r);
+        return r;
+    }
+
+    // S7: White's move list, step-wise near the leaves, else whole and filtered.
+    TMove moves[MOVE_LIST_CAPACITY + 1];
+    uint8_t count = 0;
+    uint8_t nextSquare = 0;
+    bool more = false;
+    int doubtful = 0;
+    const bool stepwise = b.pliesLeft <= 8 && !IsShallowRange(b);
+    if (stepwise) {
+        more = GenerateNextWhitePieceMoves(b, moves, &count, &nextSquare);
+        if (!more && count == 0) {
+            if constexpr (LogMoves) WriteResultToMovesLog(b, SEARCH_NO_MATE);
+            return SEARCH_NO_MATE;
+        }
+    } else {
+        if (b.whiteKingChecker != NO_SQUARE) {
+            count = GenerateWhiteCheckEvasions(b, moves);
+        } else {
+            for (int sq = 0; sq < 64; ++sq)
+                if (b.squares[sq] & COLOR_WHITE) {
+                    uint8_t n = GenerateWhitePieceMoves(b, uint8_t(sq), moves + count);
+                    count = uint8_t(count + n);
+                }
+        }
+        uint8_t mateFlag = 0, schedulerHint = 0, dlfuRerun = 0;
+        count = FilterMovesBySpecialHeuristics(b, count, moves, &mateFlag, &schedulerHint, !IsShallowRange(b) ? 0 : 1,
+                                               &dlfuRerun);
+        if (mateFlag) {
+            if constexpr (LogMoves) WriteResultToMovesLog(b, SEARCH_MATE);
+            return SEARCH_MATE;
+        }
+    }
+
+    for (;;) {
+        RecordPlyList(b, moves, count);
+        // S10: the moves of the batch.
+        for (uint8_t n = 0; n < count; ++n) {
+            if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
+            TChessboard* child = CopyToNextPlySlot(b);
+            if (!child) return SEARCH_UNDECIDED;
+            TMove move = moves[n];
+            if (MakeWhiteMove(*child, move) == MOVE_REFUSED) continue;
+            if constexpr (LogMoves) WriteMoveToMovesLog(*child, move, 1);
+            RecordPlyIndex(b, n);
+            const TSearchResult r = FindBlackDefence<Mode, LogMoves>(*child);
+            if (r >= SEARCH_MATE) {
+                if constexpr (LogMoves) {
+                    WriteResultToMovesLog(*child, SEARCH_MATE);
+                    WriteResultToMovesLog(b, SEARCH_MATE);
+                }
+                return SEARCH_MATE;
+            }
+            if (r == SEARCH_DOUBTFUL) ++doubtful;
+            else if (r <= SEARCH_REPETITION) ++doubtful;
+        }
+        // S11: the next batch of the step-wise generator.
+        if (!more) break;
+        count = 0;
+        more = GenerateNextWhitePieceMoves(b, moves, &count, &nextSquare);
+        if (!more) break;
+    }
+
+    if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
+    const TSearchResult r = doubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+    if constexpr (LogMoves) WriteResultToMovesLog(b, r);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// Black to move
+
+template <int Mode, bool LogMoves>
+TSearchResult FindBlackDefence(TChessboard& b) {
+    // 1. Cancellation.
+    if (IsCancelled(b)) return SEARCH_NO_MATE;
+    // 2. No plies left.
+    if (b.pliesLeft == 0) {
+        if (b.blackKingChecker == NO_SQUARE) return SEARCH_NO_MATE;
+        return CanBlackEscapeCheck(b) ? SEARCH_NO_MATE : SEARCH_MATE;
+    }
+
+    TMove replies[MOVE_LIST_CAPACITY + 1];
+    uint8_t count = 0;
+    uint8_t nextSquare = 0;
+    bool lazy = false;
+    bool known = false;  // replies come from the ordering: made without the legality test
+    const bool inCheck = b.blackKingChecker != NO_SQUARE;
+
+    // 3. Replies: lazily one black piece at a time below 4 plies, else all and ordered.
+    auto nextBatch = [&]() -> bool {
+        while (nextSquare < 64) {
+            const uint8_t sq = nextSquare++;
+            if (!(b.squares[sq] & COLOR_BLACK)) continue;
+            count = GenerateBlackPieceMoves(b, sq, replies);
+            if (count) return true;
+        }
+        return false;
+    };
+    if (b.pliesLeft < 4) {
+        if (inCheck) {
+            count = GenerateBlackCheckEvasions(b, replies);
+        } else {
+            lazy = true;
+            if (!nextBatch()) count = 0;
+        }
+    } else {
+        if (inCheck) {
+            count = GenerateBlackCheckEvasions(b, replies);
+        } else {
+            for (int sq = 0; sq < 64; ++sq)
+                if (b.squares[sq] & COLOR_BLACK)
+                    count = uint8_t(count + GenerateBlackPieceMoves(b, uint8_t(sq), replies + count));
+        }
+        const int ordered = OrderBlackRepliesVerified(b, count, replies);
+        if (ordered < 0) {
+            if (ordered == -1) return SEARCH_DOUBTFUL;
+            if (ordered == -2) return SEARCH_NO_MATE;
+            return SEARCH_DOUBTFUL;
+        }
+        count = uint8_t(ordered);
+        known = true;
+    }
+    // 5. One-colour pass.
+    if ((b.playFlags & PLAY_ONE_COLOR_MASK) && !inCheck && count < MOVE_LIST_CAPACITY) {
+        const uint8_t k = b.GetBlackKingSquare();
+        replies[count++] = TMove{k, k, 0, 0};
+    }
+
+    bool anyLegal = false;
+    for (;;) {
+        RecordPlyList(b, replies, count);
+        for (uint8_t j = 0; j < count; ++j) {
+            if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
+            TChessboard* child = CopyToNextPlySlot(b);
+            if (!child) return SEARCH_UNDECIDED;
+            TMove reply = replies[j];
+            uint8_t made;
+            if (reply.from == reply.to) {
+                made = child->MakeBlackNullMove() ? MOVE_MADE : MOVE_REFUSED;
+            } else {
+                made = MakeBlackMove(*child, reply, known);
+            }
+            if (made == MOVE_REFUSED) continue;
+            anyLegal = true;
+            RecordPlyIndex(b, j);
+            if constexpr (LogMoves) WriteMoveToMovesLog(*child, reply, made != MOVE_PRUNED);
+            if (made == MOVE_PRUNED) return SEARCH_NO_MATE;
+            // 7.6: deep search.
+            const TSearchResult r = FindMate<Mode == 1 ? 2 : Mode, LogMoves, true>(*child, 1);
+            if (r == SEARCH_NO_MATE || r == SEARCH_DOUBTFUL || r == SEARCH_UNDECIDED) {
+                if constexpr (LogMoves) WriteResultToMovesLog(b, r);
+                return r;
+            }
+            if (r <= SEARCH_REPETITION) {
+                // 7.7: a repetition whose ancestor lies above this node goes up; else it
+                // stayed inside this subtree.
+                TSearchData* d = b.context ? &b.context->m_SearchData : nullptr;
+                if (d && b.pliesLeft < TSearchData::PLY_SLOTS && d->m_aRepetitionMark[b.pliesLeft - 1] > b.pliesLeft) {
+                    d->m_aRepetitionMark[b.pliesLeft] = d->m_aRepetitionMark[b.pliesLeft - 1];
+                    return r;
+                }
+                return b.pass == 1 ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+            }
+        }
+        if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
+        if (!lazy || !nextBatch()) break;
+    }
+    // 8. Every legal reply is mated; without one, checkmate or stalemate.
+    if (anyLegal) return SEARCH_MATE;
+    return inCheck ? SEARCH_MATE : SEARCH_NO_MATE;
+}
+
+template TSearchResult FindMate<0, false, true>(TChessboard&, uint8_t);
+template TSearchResult FindMate<0, true, true>(TChessboard&, uint8_t);
+template TSearchResult FindMate<0, false, false>(TChessboard&, uint8_t);
+template TSearchResult FindMate<2, false, true>(TChessboard&, uint8_t);
+template TSearchResult FindMate<2, true, true>(TChessboard&, uint8_t);
+template TSearchResult FindBlackDefence<0, false>(TChessboard&);
+template TSearchResult FindBlackDefence<0, true>(TChessboard&);
+template TSearchResult FindBlackDefence<1, false>(TChessboard&);
+template TSearchResult FindBlackDefence<2, false>(TChessboard&);

@@ -1,0 +1,264 @@
+// The single-thread root solves: SolveRoot and its logging twin SolveRootWithLog, one
+// template. The root moves are prepared, a quick pass decides what the short solvers and the
+// register can, and the passes with and without heuristics search every undecided move
+// through the Black-to-move node.
+#include <atomic>
+
+#include "core/evasions.h"
+#include "core/make_move.h"
+#include "core/mate_in_one.h"
+#include "core/movegen.h"
+#include "heuristics/heuristic_selection.h"
+#include "heuristics/special_heuristics.h"
+#include "parallel/moves_log.h"
+#include "parallel/search_context.h"
+#include "platform/clock.h"
+#include "problems/chess_problem.h"
+#include "problems/settings.h"
+#include "search/mate_search.h"
+#include "search/move_generation_steps.h"
+#include "search/short_solvers.h"
+
+namespace {
+
+constexpr uint8_t STATUS_UNDECIDED = 255;
+constexpr uint8_t STATUS_KEY = 1;
+constexpr uint8_t STATUS_ILLEGAL = 254;
+
+int16_t WorkerIndex(const TChessboard& b) { return b.context ? b.context->m_SearchData.m_nThreadIndex : 0; }
+
+bool StopsAtFirstKey(const TChessProblem* p) {
+    return p && !(p->m_chSolveMode & SOLVE_MODE_ALL_SOLUTIONS) && (p->m_chSolveMode & SOLVE_MODE_FIRST_SOLUTION);
+}
+
+// The stop rules on the number of keys (dual, three, four solutions).
+bool IsKeyCountStopMet(const TChessProblem* p, size_t keys) {
+    if (!p) return false;
+    return ((p->m_nOptions & OPTION_STOPONDUAL) && keys >= 2) || ((p->m_nOptions & OPTION_STOPON3SOL) && keys >= 3) ||
+           ((p->m_nOptions & OPTION_STOPON4SOL) && keys >= 4);
+}
+
+// Records a key: the caller's list (once), the problem's solutions and its callback.
+void RecordKey(TChessboard& root, const TChessboard* pAfter, TMove move, CMoveVector* pResults) {
+    move.score = 0;
+    move.kind &= MOVE_KIND_MASK;
+    if (pResults && !pResults->Contains(move)) pResults->AddMove(move);
+    TChessProblem* p = root.problem;
+    if (!p) return;
+    p->AddSolutionMove(move);
+    if (p->m_fnSolutionFound) {
+        char text[8] = {};
+        if (pAfter) pAfter->GetLastMoveTextToBuffer(text);
+        p->m_fnSolutionFound(move.AsUint32(), text, p->GetId(), p->GetDescription());
+    }
+}
+
+// Every Black reply (Black to move) is answered by a quick test; 1 yes, 0 no, 255 a reply
+// was pruned by the move maker or could not be decided.
+uint8_t AreAllRepliesQuicklyMated(TChessboard& b) {
+    TMove replies[256];
+    uint8_t count = 0;
+    if (b.blackKingChecker != NO_SQUARE) {
+        count = GenerateBlackCheckEvasions(b, replies);
+    } else {
+        for (int sq = 0; sq < 64; ++sq)
+            if (b.squares[sq] & COLOR_BLACK) count = uint8_t(count + GenerateBlackPieceMoves(b, uint8_t(sq), replies + count));
+        if (b.playFlags & PLAY_ONE_COLOR_MASK) {
+            const uint8_t k = b.GetBlackKingSquare();
+            replies[count++] = TMove{k, k, 0, 0};
+        }
+    }
+    bool anyLegal = false;
+    for (uint8_t j = 0; j < count; ++j) {
+        TChessboard* c = CopyToNextPlySlot(b);
+        if (!c) return 255;
+        TMove reply = replies[j];
+        uint8_t made = reply.from == reply.to ? (c->MakeBlackNullMove() ? MOVE_MADE : MOVE_REFUSED)
+                                              : MakeBlackMove(*c, reply, false);
+        if (made == MOVE_REFUSED) continue;
+        anyLegal = true;
+        if (made == MOVE_PRUNED) return 255;
+        if (c->pliesLeft == 0) return 255;
+        if (WhiteHasMateInOne(*c)) continue;
+        if (c->pliesLeft < 3) return 255;
+        if (c->pliesLeft == 3) {
+            if (IsMateInTwo(*c)) continue;
+        } else {
+            // A copy limited to 3 plies in the next slot.
+            TChessboard* limited = CopyToNextPlySlot(*c);
+            if (!limited) return 255;
+            limited->parent = c->parent;
+            limited->pliesLeft = 3;
+            if (IsMateInTwo(*limited)) continue;
+        }
+        if (c->pliesLeft >= 4 && IsMateInThree(*c)) continue;
+        return 255;
+    }
+    if (!anyLegal) return b.blackKingChecker != NO_SQUARE ? 1 : 255;
+    return 1;
+}
+
+template <bool LogMoves>
+int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
+                         bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
+                         uint8_t firstPass) {
+    (void)allowThreadProposal;
+    TChessProblem* problem = root.problem;
+    TSearchContext* ctx = root.context;
+    const int16_t worker = WorkerIndex(root);
+
+    // 1. Set-up.
+    if (ctx && root.pliesLeft == root.rootPlies) {
+        if (!problem || !problem->IsGameLineStart()) ctx->m_SearchData.ResetForRun(true);
+        ctx->m_SearchData.m_pRootPos = &root;
+    }
+    if (ctx) {
+        ctx->m_SearchData.m_bRunStopped = 0;
+        ctx->m_SearchData.m_nThreadIndex = 0;
+    }
+    if (problem) {
+        const bool clear = g_Settings.ClearRegisterOnStartSolving && freshRegister;
+        if (clear) problem->m_TempRegister.Clear(0, true);
+    }
+    root.pliesLeft = plies;
+    if (!root.parent) root.rootPlies = plies;
+    root.pass = firstPass;
+
+    // 4. Root moves.
+    TMove moves[256];
+    uint8_t count = 0;
+    if (root.whiteKingChecker != NO_SQUARE) {
+        count = GenerateWhiteCheckEvasions(root, moves);
+    } else {
+        for (int sq = 0; sq < 64; ++sq)
+            if (root.squares[sq] & COLOR_WHITE) count = uint8_t(count + GenerateWhitePieceMoves(root, uint8_t(sq), moves + count));
+    }
+    bool keyFound = false;
+    if (plies > 3 && root.pliesLeft == root.rootPlies) {
+        TMove established[256];
+        uint8_t nEstablished = 0;
+        if (plies < 6) count = ScoreAndSortWhiteMoves(root, count, moves);
+        else count = PrepareRootMoves(root, count, moves, established, &nEstablished);
+        for (uint8_t i = 0; i < nEstablished; ++i) {
+            RecordKey(root, nullptr, established[i], pResults);
+            keyFound = true;
+            if (StopsAtFirstKey(problem) || (problem && IsKeyCountStopMet(problem, problem->CopySolutions().size())))
+                return 1;
+        }
+        if (problem && (problem->m_nRequiredHeur & ~root.Heur)) return ROOT_REQUIRES_HEURISTICS;
+        if (prepareOnly) return ROOT_PREPARED_ONLY;
+        if (problem) problem->StampSolveStartTick();
+    } else if (prepareOnly) {
+        return ROOT_PREPARED_ONLY;
+    }
+
+    // 5. Status bytes, the root tables.
+    uint8_t status[256];
+    for (uint8_t i = 0; i < count; ++i) status[i] = STATUS_UNDECIDED;
+    if (ctx && plies < TSearchData::PLY_SLOTS) {
+        ctx->m_SearchData.m_aPathMoveCount[plies] = count;
+        ctx->m_SearchData.m_aPathMoves[plies] = moves;
+    }
+    if (problem && !problem->IsGameLineStart()) problem->m_nTotal.store(count, std::memory_order_relaxed);
+
+    // 6. First pass: the quick pass unless the register starts fresh.
+    uint8_t pass = (g_Settings.ClearRegisterOnStartSolving && freshRegister) ? firstPass : 0;
+    // Without heuristics a pass with heuristics would repeat the pass without them.
+    auto passAfterQuick = [&]() -> uint8_t { return (root.Heur == 0 || firstPass == 2) ? 2 : 1; };
+    if (pass == 1 && root.Heur == 0) pass = 2;
+
+    bool stopped = false;
+    while (pass <= 2 && !stopped) {
+        // 7.1 - 7.3.
+        if (pass == 2 && stopWithoutPass2 && !(root.Heur & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED))) break;
+        if (pass == 2 && root.Heur != 0) {
+            if (root.pliesLeft > 1 && (!keyFound || (problem && !problem->m_bStopRelaxHeuristicsOnFirstSolution)) &&
+                TryRelaxSpecialHeuristics(root)) {
+                pass = 1;
+            } else {
+                root.Heur = 0;
+                root.HeurParams = 0;
+            }
+        }
+        if (pass == 2 && ctx && !ctx->m_SearchData.m_bRunPass2) break;
+        root.pass = pass;
+        bool anyUndecided = false;
+        for (uint8_t i = 0; i < count; ++i)
+            if (status[i] != STATUS_KEY && status[i] != STATUS_ILLEGAL && status[i] != 0) anyUndecided = true;
+        if (!anyUndecided) break;
+
+        for (uint8_t k = 0; k < count; ++k) {
+            // 7.4: the solve state.
+            if (problem && problem->m_chSolveState.load(std::memory_order_relaxed) != SOLVE_RUN) {
+                if (problem->IsPauseMeantFor(worker) && problem->WaitWhilePaused(worker)) stopped = true;
+                if (problem->IsStopMeantFor(worker)) stopped = true;
+                if (stopped) break;
+                if (problem->IsSkipMeantFor(worker)) problem->RestoreSavedSolveState();
+            }
+            if (status[k] == STATUS_KEY || status[k] == STATUS_ILLEGAL || status[k] == 0) continue;
+            if (ctx) {
+                ctx->m_SearchData.m_CurrentRootMove = moves[k];
+                if (plies < TSearchData::PLY_SLOTS) {
+                    ctx->m_SearchData.m_aPathIndex[plies] = k;
+                    ctx->m_SearchData.m_aPathAux[plies] = k;
+                }
+            }
+            TChessboard* child = CopyToNextPlySlot(root);
+            if (!child) return SEARCH_NO_MATE;
+            TMove move = moves[k];
+            if (MakeWhiteMove(*child, move) == MOVE_REFUSED) {
+                status[k] = STATUS_ILLEGAL;
+                continue;
+            }
+            if constexpr (LogMoves) WriteMoveToMovesLog(*child, move, true);
+            TSearchResult r;
+            if (pass == 0 && plies >= 2) {
+                r = AreAllRepliesQuicklyMated(*child) == 1 ? SEARCH_MATE : SEARCH_UNDECIDED;
+            } else {
+                r = FindBlackDefence<0, LogMoves>(*child);
+                if (ctx && ctx->m_SearchData.m_bRunStopped && r != SEARCH_MATE) {
+                    stopped = true;
+                    break;
+                }
+            }
+            if constexpr (LogMoves) WriteResultToMovesLog(*child, r);
+            if (pass != 0) status[k] = uint8_t(r);
+            if (r >= SEARCH_MATE) {
+                status[k] = STATUS_KEY;
+                keyFound = true;
+                RecordKey(root, child, moves[k], pResults);
+                if (StopsAtFirstKey(problem)) return 1;
+                if (problem && IsKeyCountStopMet(problem, problem->CopySolutions().size())) return 1;
+            } else if (r == SEARCH_NO_MATE && pass != 0) {
+                status[k] = 0;
+            }
+            if (problem && pass != 0) problem->AdvanceProgress();
+        }
+        if (problem && problem->IsSkipMeantFor(worker)) problem->RestoreSavedSolveState();
+        pass = pass == 0 ? passAfterQuick() : uint8_t(pass + 1);
+    }
+
+    // 8. End.
+    if (root.pass > 2) root.pass = 2;
+    if (stopped && ctx) ctx->m_SearchData.m_bRunStopped = 1;
+    if (callCompletion && problem && problem->m_fnSolutionFound)
+        problem->m_fnSolutionFound(count ? moves[0].AsUint32() : 0, nullptr, problem->GetId(),
+                                   problem->GetDescription());
+    return keyFound ? 1 : 0;
+}
+
+}  // namespace
+
+int8_t SolveRoot(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
+                 bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
+                 uint8_t firstPass) {
+    return SolveRootTemplate<false>(root, plies, pResults, stopWithoutPass2, allowThreadProposal, freshRegister,
+                                    prepareOnly, callCompletion, firstPass);
+}
+
+int8_t SolveRootWithLog(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
+                        bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
+                        uint8_t firstPass) {
+    return SolveRootTemplate<true>(root, plies, pResults, stopWithoutPass2, allowThreadProposal, freshRegister,
+                                   prepareOnly, callCompletion, firstPass);
+}
