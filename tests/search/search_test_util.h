@@ -1,0 +1,123 @@
+#pragma once
+// A problem set up from a FEN for the root solves, and a brute-force oracle of the keys of
+// a #n that plays every line with the outside-search move makers (no search code).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/chessboard.h"
+#include "core/make_move.h"
+#include "core/move.h"
+#include "core/movegen.h"
+#include "core/position_test_util.h"
+#include "parallel/search_context.h"
+#include "problems/chess_problem.h"
+
+struct TSolveFixture {
+    TChessProblem problem;
+    TChessboard* root = nullptr;
+
+    TSolveFixture(const std::string& fen, int moves, uint8_t solveMode) {
+        root = problem.m_pRootBoard;
+        TChessProblem* self = &problem;
+        TSearchContext* ctx = root->context;
+        bool castling = false, ep = false;
+        root->SetFromFEN(fen, &castling, &ep);
+        root->problem = self;
+        root->context = ctx;
+        root->parent = nullptr;
+        ctx->m_SearchData.m_pRootPos = root;
+        ctx->m_SearchData.m_pOwnerPos = root;
+        problem.SetMateMoves(moves);
+        root->pliesLeft = root->rootPlies = uint16_t(2 * moves - 1);
+        problem.m_chSolveMode = solveMode;
+    }
+};
+
+inline std::vector<std::string> SortedTexts(const CMoveVector& v) {
+    std::vector<std::string> out;
+    for (const TMove& m : v) out.push_back(MoveText(m));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+namespace oracle {
+
+inline uint8_t AllMoves(const TChessboard& b, bool white, TMove* moves) {
+    uint8_t n = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        if (white && (b.squares[sq] & COLOR_WHITE)) n = uint8_t(n + GenerateWhitePieceMoves(b, uint8_t(sq), moves + n));
+        if (!white && (b.squares[sq] & COLOR_BLACK)) n = uint8_t(n + GenerateBlackPieceMoves(b, uint8_t(sq), moves + n));
+    }
+    return n;
+}
+
+// The side to move in b has a legal move (b.parent must stay valid).
+inline bool HasLegalMove(TChessboard& b, bool white) {
+    TMove moves[256];
+    const uint8_t n = AllMoves(b, white, moves);
+    for (uint8_t i = 0; i < n; ++i) {
+        TChessboard c = b;
+        c.parent = &b;
+        c.context = nullptr;
+        TMove m = moves[i];
+        if ((white ? PlayWhiteMove(c, m) : PlayBlackMove(c, m)) != MOVE_REFUSED) return true;
+    }
+    return false;
+}
+
+inline bool BlackInCheck(const TChessboard& b) { return b.blackKingChecker != NO_SQUARE; }
+
+bool WhiteMates(TChessboard& b, int moves);
+
+// Black to move after a White move: every reply loses within `moves` more White moves.
+inline bool AllRepliesLose(TChessboard& b, int moves) {
+    TMove replies[256];
+    const uint8_t n = AllMoves(b, false, replies);
+    bool any = false;
+    for (uint8_t i = 0; i < n; ++i) {
+        TChessboard c = b;
+        c.parent = &b;
+        c.context = nullptr;
+        TMove m = replies[i];
+        if (PlayBlackMove(c, m) == MOVE_REFUSED) continue;
+        any = true;
+        if (moves == 0 || !WhiteMates(c, moves)) return false;
+    }
+    return any || BlackInCheck(b);
+}
+
+inline bool WhiteMates(TChessboard& b, int moves) {
+    TMove list[256];
+    const uint8_t n = AllMoves(b, true, list);
+    for (uint8_t i = 0; i < n; ++i) {
+        TChessboard c = b;
+        c.parent = &b;
+        c.context = nullptr;
+        TMove m = list[i];
+        if (PlayWhiteMove(c, m) == MOVE_REFUSED) continue;
+        if (AllRepliesLose(c, moves - 1)) return true;
+    }
+    return false;
+}
+
+// The keys of a #n from b (White to move).
+inline std::vector<std::string> Keys(TChessboard b, int moves) {
+    b.context = nullptr;
+    b.problem = nullptr;
+    TMove list[256];
+    const uint8_t n = AllMoves(b, true, list);
+    std::vector<std::string> keys;
+    for (uint8_t i = 0; i < n; ++i) {
+        TChessboard c = b;
+        c.parent = &b;
+        TMove m = list[i];
+        if (PlayWhiteMove(c, m) == MOVE_REFUSED) continue;
+        if (AllRepliesLose(c, moves - 1)) keys.push_back(MoveText(list[i]));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+}  // namespace oracle
