@@ -10,6 +10,7 @@
 // All integers little-endian.
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -39,11 +40,18 @@ struct CLZ4HashChains {
         uint32_t m_nBytes;
     };
     struct TChain {
-        std::vector<TEntry> m_vEntries;
+        std::pmr::vector<TEntry> m_vEntries;
         uint32_t m_nStart = 0;
         uint32_t m_nPruneRound = 0;  // the last pruning round applied to this chain
+
+        using allocator_type = std::pmr::polymorphic_allocator<TEntry>;
+        explicit TChain(const allocator_type& allocator) : m_vEntries(allocator) {}
+        TChain(const TChain& other, const allocator_type& allocator)
+            : m_vEntries(other.m_vEntries, allocator), m_nStart(other.m_nStart), m_nPruneRound(other.m_nPruneRound) {}
     };
-    std::vector<TChain> m_vChains = std::vector<TChain>(LZ4_HASH_BUCKETS);
+    // The chains take their memory from one growing arena, released at once at the end.
+    std::pmr::monotonic_buffer_resource m_Arena;
+    std::pmr::vector<TChain> m_vChains{LZ4_HASH_BUCKETS, &m_Arena};
     // Pruning is applied to a chain when it is next used: between two uses of a chain
     // nothing is appended to it, so the pruning rounds it missed come down to the last one.
     uint32_t m_nPruneRound = 0;
