@@ -151,7 +151,7 @@ namespace {
 bool CanBlackCaptureOfficers(TChessboard& b, uint8_t except) {
     auto test = [&](uint8_t s) { return s != except && CanBlackCaptureOnSquare(b, F(s), R(s)); };
     if (b.pieceCacheValid) {
-        uint8_t seen[7];
+        uint8_t seen[7] = {};
         int n = 0;
         auto offer = [&](uint8_t s) {
             for (int i = 0; i < n; ++i)

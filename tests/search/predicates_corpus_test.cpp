@@ -215,7 +215,9 @@ TEST(PredicatesCorpus, XRayTestCoversTheDirectAttacks) {
         TChessboard& b = *pb;
         for (int s = 0; s < 64; ++s) {
             int8_t f = F(uint8_t(s)), r = R(uint8_t(s));
-            if (IsSquareAttackedByWhite(b, f, r)) ASSERT_TRUE(IsSquareAttackedByWhiteIncludingXRay(b, f, r)) << Where(b, uint8_t(s));
+            if (IsSquareAttackedByWhite(b, f, r)) {
+                ASSERT_TRUE(IsSquareAttackedByWhiteIncludingXRay(b, f, r)) << Where(b, uint8_t(s));
+            }
         }
     }
 }
