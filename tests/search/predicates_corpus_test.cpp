@@ -8,6 +8,7 @@
 
 #include "core/attackers.h"
 #include "core/attacks.h"
+#include "core/movegen.h"
 #include "core/position_corpus.h"
 #include "parallel/search_context.h"
 #include "search/attack_predicates.h"
@@ -208,6 +209,53 @@ TEST(PredicatesCorpus, ImmobilePinnedPiecesHaveNoLegalMove) {
         }
     }
     EXPECT_GT(immobile, 10);
+}
+
+TEST(PredicatesCorpus, PinLinesEqualTheLegalMovesOfPinnedPieces) {
+    int pinnedBlack = 0, pinnedWhite = 0;
+    for (TChessboard* pb : Corpus().m_vPositions) {
+        TChessboard& b = *pb;
+        if (InCheck(b)) continue;
+        bool white = corpus::IsWhiteToMove(b);
+        std::vector<TMove> moves = corpus::LegalMoves(b, false);
+        auto legalFrom = [&](int s) {
+            int n = 0;
+            for (TMove m : moves) n += m.from == s;
+            return n;
+        };
+        CSmallSquareSet set;
+        if (white) CollectPinnedWhitePieces(b, set);
+        for (int s = 0; s < 64; ++s) {
+            uint8_t code = b.squares[s];
+            TMove pseudo[64];
+            if (!white && (code == BLACK_KNIGHT || code == BLACK_BISHOP || code == BLACK_ROOK || code == BLACK_QUEEN)) {
+                // A black officer on a pin line keeps exactly its moves along the line;
+                // off it, every move is legal.
+                uint8_t n = GenerateBlackPieceMoves(b, uint8_t(s), pseudo);
+                bool pinned = IsOnPinLineToBlackKing(b, uint8_t(s));
+                int kf = b.blackKingFile, kr = b.blackKingRank;
+                int expected = 0;
+                for (int i = 0; i < n; ++i) {
+                    int df = FileOf(uint8_t(s)) - kf, dr = RankOf(uint8_t(s)) - kr;
+                    int tf = FileOf(pseudo[i].to) - kf, tr = RankOf(pseudo[i].to) - kr;
+                    expected += !pinned || df * tr == dr * tf;
+                }
+                ASSERT_EQ(legalFrom(s), expected) << Where(b, uint8_t(s));
+                pinnedBlack += pinned;
+            }
+            if (white && set.Contains(uint8_t(s))) {
+                // A rook, bishop or knight pinned off its lines cannot move at all.
+                ASSERT_EQ(legalFrom(s), 0) << Where(b, uint8_t(s));
+                ++pinnedWhite;
+            }
+            if (white && code == WHITE_KNIGHT && !set.Contains(uint8_t(s)) &&
+                GenerateWhitePieceMoves(b, uint8_t(s), pseudo) > 0) {
+                ASSERT_GT(legalFrom(s), 0) << Where(b, uint8_t(s));
+            }
+        }
+    }
+    EXPECT_GT(pinnedBlack, 10);
+    EXPECT_GT(pinnedWhite, 3);
 }
 
 TEST(PredicatesCorpus, XRayTestCoversTheDirectAttacks) {
