@@ -1,8 +1,11 @@
 #include "core/position_editing.h"
 
+#include <string>
 #include <utility>
 
 #include "core/chess_exception.h"
+#include "problems/chess_problem.h"
+#include "problems/sort_indications.h"
 
 void TChessboard::SetInitialPosition() {
     static constexpr uint8_t kBackRank[8] = {WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_QUEEN,
@@ -31,12 +34,40 @@ bool HasCastlingSetting(const uint8_t* squares) {
     return white || black;
 }
 
-// The problem's data that holds squares follows the mirrored board.
-void MirrorProblemSquareData(TChessProblem* /*pProblem*/, const TChessboard& /*mirrored*/) {
-    // Minimal form: the problem record keeps neither a register of solved positions nor
-    // sort indications yet, so nothing holds squares of the old board. With them, the
-    // register takes the mirrored position as its problem position and the two square
-    // bytes of every sort-indication move entry go through MirrorSquareFile.
+// A FEN placement with every rank field reversed (files a-h swapped).
+std::string MirrorPlacement(const std::string& placement) {
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = placement.find('/', start);
+        const size_t end = slash == std::string::npos ? placement.size() : slash;
+        out.append(placement.rbegin() + std::ptrdiff_t(placement.size() - end),
+                   placement.rbegin() + std::ptrdiff_t(placement.size() - start));
+        if (slash == std::string::npos) break;
+        out += '/';
+        start = slash + 1;
+    }
+    return out;
+}
+
+void MirrorSortIndications(TSortIndications& indications) {
+    for (auto& [number, list] : indications.m_mapByMoveNumber) {
+        for (TSortIndication& indication : list) {
+            indication.m_chFrom = MirrorSquareFile(indication.m_chFrom);
+            indication.m_chTo = MirrorSquareFile(indication.m_chTo);
+            // The position an indication is bound to follows the board as well.
+            if (!indication.m_sCondition.empty()) indication.m_sCondition = MirrorPlacement(indication.m_sCondition);
+        }
+    }
+}
+
+// The problem's data that holds squares follows the mirrored board: its register of
+// solved positions takes the new problem position (and is cleared for it), its sort
+// indications name the mirrored squares.
+void MirrorProblemSquareData(TChessProblem& problem, const TChessboard& mirrored) {
+    problem.m_SolvedProblemsRegister.SetProblemPosition(mirrored, &problem);
+    MirrorSortIndications(problem.m_SortIndications);
+    MirrorSortIndications(problem.m_EffectiveSortIndications);
 }
 
 }  // namespace
@@ -46,7 +77,7 @@ bool TChessboard::MirrorFiles() {
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 4; ++file) std::swap(squares[8 * rank + file], squares[8 * rank + 7 - file]);
     InitFromSquares(true);
-    if (problem) MirrorProblemSquareData(problem, *this);
+    if (problem) MirrorProblemSquareData(*problem, *this);
     return result;
 }
 

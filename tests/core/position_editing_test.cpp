@@ -8,6 +8,7 @@
 #include "core/chess_exception.h"
 #include "core/position_editing.h"
 #include "online/tablebase_answer.h"
+#include "problems/chess_problem.h"
 
 namespace {
 
@@ -194,4 +195,31 @@ TEST(BoardScans, TablebaseMovesGroupedByValue) {
     EXPECT_EQ(black.count(-4), 1u);
     EXPECT_EQ(black.count(3), 1u);
     EXPECT_EQ(black.count(32767), 1u);  // the win without a distance
+}
+
+TEST(PositionEditing, MirrorCarriesTheProblemsSquares) {
+    TChessProblem problem;
+    problem.m_SolvedProblemsRegister.m_bNoFiles = true;
+    TSortIndication indication;
+    indication.m_chFrom = Sq("a1");
+    indication.m_chTo = Sq("c3");
+    indication.m_sCondition = "4k3/8/8/8/8/2N5/8/4K3";
+    problem.m_SortIndications.Add(indication);
+    TSortIndication any;
+    any.m_chTo = Sq("d4");  // from any square: 255 stays
+    problem.m_EffectiveSortIndications.Add(any);
+
+    TChessboard b;
+    ASSERT_TRUE(b.SetFromFEN("4k3/8/8/8/8/2N5/8/4K3 w - - 0 1", nullptr, nullptr));
+    b.problem = &problem;
+    EXPECT_TRUE(b.MirrorFiles());
+    const TSortIndication& mirrored = problem.m_SortIndications.m_mapByMoveNumber.begin()->second[0];
+    EXPECT_EQ(mirrored.m_chFrom, Sq("h1"));
+    EXPECT_EQ(mirrored.m_chTo, Sq("f3"));
+    EXPECT_EQ(mirrored.m_sCondition, "3k4/8/8/8/8/5N2/8/3K4");
+    EXPECT_EQ(mirrored.m_sCondition, b.GetFEN(true));
+    const TSortIndication& effective = problem.m_EffectiveSortIndications.m_mapByMoveNumber.begin()->second[0];
+    EXPECT_EQ(effective.m_chFrom, NO_SQUARE);
+    EXPECT_EQ(effective.m_chTo, Sq("e4"));
+    EXPECT_EQ(std::memcmp(problem.m_SolvedProblemsRegister.m_ProblemPosition.m_aSquares, b.squares, 64), 0);
 }
