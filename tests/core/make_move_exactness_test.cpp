@@ -1,0 +1,148 @@
+// Without heuristics a prune (255) of Black's move and a refusal of White's move are
+// proofs: no mate is lost. Checked against brute-force mate searches on random endings
+// made to reach the material rules (bare kings, knights, single minor pieces).
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/make_move.h"
+#include "core/movegen.h"
+#include "parallel/search_context.h"
+
+namespace {
+
+template <class FVisit>
+void ForEachLegalMove(TChessboard& b, FVisit&& visit) {
+    const bool white = b.IsWhiteToMove();
+    TMove moves[256];
+    for (int sq = 0; sq < 64; ++sq) {
+        if (!(b.squares[sq] & (white ? COLOR_WHITE : COLOR_BLACK))) continue;
+        uint8_t n = white ? GenerateWhitePieceMoves(b, uint8_t(sq), moves) : GenerateBlackPieceMoves(b, uint8_t(sq), moves);
+        for (uint8_t i = 0; i < n; ++i) {
+            TChessboard* child = CopyToNextPlySlot(b);
+            TMove m = moves[i];
+            uint8_t r = white ? PlayWhiteMove(*child, m) : PlayBlackMove(*child, m, false);
+            if (r != MOVE_REFUSED && visit(*child, m)) return;
+        }
+    }
+}
+
+// White to move mates within `moves` moves (plain search on the outside-search routines).
+bool OracleMates(TChessboard& b, int moves) {
+    bool mate = false;
+    ForEachLegalMove(b, [&](TChessboard& c, TMove) {
+        bool reply = false, refuted = true;
+        ForEachLegalMove(c, [&](TChessboard& d, TMove) {
+            reply = true;
+            refuted = moves > 1 && OracleMates(d, moves - 1);
+            return !refuted;
+        });
+        return mate = reply ? refuted : c.blackKingChecker != NO_SQUARE;
+    });
+    return mate;
+}
+
+bool Draw(TChessboard& b, std::mt19937& rng, const std::vector<uint8_t>& men, bool whiteToMove, uint16_t plies) {
+    uint8_t sq[64] = {};
+    auto place = [&](uint8_t code) {
+        for (;;) {
+            int s = int(rng() % 64);
+            if (sq[s] || ((code & KIND_MASK) == KIND_PAWN && (s < 8 || s >= 56))) continue;
+            sq[s] = code;
+            return;
+        }
+    };
+    place(WHITE_KING);
+    place(BLACK_KING);
+    for (uint8_t code : men) place(code);
+    std::copy(sq, sq + 64, b.squares);
+    if (!b.InitFromSquaresNoThrow(true)) return false;
+    b.pliesLeft = b.rootPlies = plies;
+    return (whiteToMove ? b.blackKingChecker : b.whiteKingChecker) == NO_SQUARE;
+}
+
+const std::vector<std::vector<uint8_t>> kMaterials = {
+    {WHITE_KNIGHT, WHITE_KNIGHT, WHITE_BISHOP, BLACK_ROOK},
+    {WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, BLACK_QUEEN},
+    {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_ROOK, BLACK_KNIGHT},
+    {WHITE_KNIGHT, WHITE_BISHOP, BLACK_ROOK},
+    {WHITE_BISHOP, WHITE_PAWN, BLACK_ROOK},
+    {WHITE_KNIGHT, BLACK_ROOK, BLACK_PAWN},
+    {WHITE_BISHOP, BLACK_QUEEN, BLACK_PAWN},
+    {WHITE_PAWN, WHITE_BISHOP, BLACK_KNIGHT},
+};
+
+TEST(MakeMoveExactness, BlackPrunesWithoutHeuristicsLoseNoMate) {
+    TChessboard b(true);
+    b.Heur = 0;
+    std::mt19937 rng(31);
+    int pruned = 0;
+    for (int n = 0; n < 20000; ++n) {
+        if (!Draw(b, rng, kMaterials[n % kMaterials.size()], false, 4)) continue;
+        b.stateFlags |= (n & 1) ? STATE_MATERIAL_PROBED : 0;
+        TMove moves[256];
+        for (int sq = 0; sq < 64; ++sq) {
+            if (!(b.squares[sq] & COLOR_BLACK)) continue;
+            uint8_t count = GenerateBlackPieceMoves(b, uint8_t(sq), moves);
+            for (uint8_t i = 0; i < count; ++i) {
+                TChessboard* child = CopyToNextPlySlot(b);
+                TMove m = moves[i];
+                if (MakeBlackMove(*child, m, false) != MOVE_PRUNED) continue;
+                ++pruned;
+                TChessboard* played = CopyToNextPlySlot(b);
+                m = moves[i];
+                ASSERT_EQ(PlayBlackMove(*played, m, false), MOVE_MADE);
+                ASSERT_FALSE(OracleMates(*played, 2)) << b.GetFEN(false) << " " << int(m.from) << "-" << int(m.to);
+            }
+        }
+    }
+    FreeSearchContext(&b);
+    EXPECT_GT(pruned, 50);
+}
+
+// White's captures that leave knights or bishops against the bare king.
+const std::vector<std::vector<uint8_t>> kCaptureMaterials = {
+    {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_ROOK},
+    {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_KNIGHT},
+    {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_PAWN},
+    {WHITE_BISHOP, BLACK_KNIGHT},
+    {WHITE_BISHOP, WHITE_BISHOP, BLACK_ROOK},
+    {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_QUEEN, BLACK_ROOK},
+};
+
+TEST(MakeMoveExactness, WhiteRefusalsWithoutHeuristicsLoseNoMate) {
+    TChessboard b(true);
+    std::mt19937 rng(37);
+    int refused = 0;
+    for (int n = 0; n < 20000; ++n) {
+        if (!Draw(b, rng, kCaptureMaterials[n % kCaptureMaterials.size()], true, 5)) continue;
+        TMove moves[256];
+        for (int sq = 0; sq < 64; ++sq) {
+            if (!(b.squares[sq] & COLOR_WHITE)) continue;
+            uint8_t count = GenerateWhitePieceMoves(b, uint8_t(sq), moves);
+            for (uint8_t i = 0; i < count; ++i) {
+                TChessboard* child = CopyToNextPlySlot(b);
+                TMove m = moves[i];
+                if (MakeWhiteMove(*child, m) != MOVE_REFUSED) continue;
+                TChessboard* played = CopyToNextPlySlot(b);
+                m = moves[i];
+                if (PlayWhiteMove(*played, m) == MOVE_REFUSED) continue;  // illegal anyway
+                ++refused;
+                // After the refused move every Black reply must leave White without a mate
+                // in one more move, or Black has a reply at all.
+                bool reply = false, allMated = true;
+                ForEachLegalMove(*played, [&](TChessboard& d, TMove) {
+                    reply = true;
+                    allMated = OracleMates(d, 1);
+                    return !allMated;
+                });
+                ASSERT_FALSE(reply ? allMated : played->blackKingChecker != NO_SQUARE)
+                    << b.GetFEN(false) << " " << int(moves[i].from) << "-" << int(moves[i].to);
+            }
+        }
+    }
+    FreeSearchContext(&b);
+    EXPECT_GT(refused, 100);
+}
+
+}  // namespace
