@@ -302,6 +302,23 @@ public:
     // A copy of the solutions found so far, taken under the solutions' lock.
     std::vector<TMove> CopySolutions() const;
 
+    // Known compositions: the root placement is a key of one of the known-composition
+    // tables.
+    bool IsKnownComposition() const;
+    // Adds the predefined solution lines and position moves of the root placement to
+    // m_EffectiveSortIndications; the number of lines read as variants. A failure is shown
+    // to the user and ends the reading.
+    int ApplyPredefinedSortIndications();
+    int ApplyPredefinedIndications() { return ApplyPredefinedSortIndications(); }
+
+    // Board transformations of the root position: every piece n files towards h (n -7..7,
+    // negative towards a) or one rank up (n = 8) or down (n = -8), pieces pushed off the
+    // board are dropped; a quarter turn clockwise; mirrored top to bottom with the colours
+    // exchanged. Each re-derives the position and tells the solved-problems register.
+    void ShiftBoard(int8_t n);
+    void RotateBoard();
+    void SwapColours();
+
     // Run checks and waits.
     // Warns about more than nine queens and pawns of one colour; false when the user
     // declined to go on. Without bAsk the note goes to the standard output.
