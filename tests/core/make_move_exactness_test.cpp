@@ -70,6 +70,8 @@ const std::vector<std::vector<uint8_t>> kMaterials = {
     {WHITE_KNIGHT, BLACK_ROOK, BLACK_PAWN},
     {WHITE_BISHOP, BLACK_QUEEN, BLACK_PAWN},
     {WHITE_PAWN, WHITE_BISHOP, BLACK_KNIGHT},
+    {WHITE_KNIGHT, WHITE_KNIGHT},
+    {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_KNIGHT},
 };
 
 TEST(MakeMoveExactness, BlackPrunesWithoutHeuristicsLoseNoMate) {
