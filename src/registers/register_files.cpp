@@ -227,48 +227,83 @@ uint8_t SaveRegisterFile(TChessProblem* pProblem, const std::wstring& wsPath, bo
 
 namespace {
 
-// The register stream as units: a table header or an item record. The whole stream is
-// checked before anything is stored, so that a cut or damaged file changes nothing.
+// The register stream as units: a table header or an item record, read from memory or
+// from a file through a window that is refilled before a unit can cross its end. The
+// walk can run twice, so that the whole stream is checked before anything is stored.
 class CRegisterStreamReader {
 public:
-    CRegisterStreamReader(const uint8_t* p, size_t n) : m_p(p), m_n(n) {
-        // A first unit whose first 66 bytes are zero is no record.
-        if (n >= REGISTER_FILE_ITEM_BYTES &&
-            std::all_of(p, p + 66, [](uint8_t b) { return b == 0; }))
-            m_nPos = REGISTER_FILE_ITEM_BYTES;
-    }
+    CRegisterStreamReader(const uint8_t* p, size_t n) : m_pMemory(p), m_nTotal(n) {}
+    CRegisterStreamReader(FILE* pFile, uint64_t nLength) : m_pFile(pFile), m_nTotal(nLength), m_vWindow(kWindow) {}
 
-    // The walk: calls fnItem(key of the table, record) for every item. A stream shorter than
-    // one record holds none; elsewhere a unit cut by the end of the stream throws.
+    // Calls fnItem(key of the table, record) for every item. A stream shorter than one
+    // record holds none; elsewhere a unit cut by the end of the stream throws. A first
+    // unit whose first 66 bytes are zero is no record.
     template <class F>
-    void ForEachItem(F&& fnItem) const {
+    void ForEachItem(F&& fnItem) {
+        Rewind();
         int64_t nKey = 0;
-        size_t nPos = m_nPos;
-        const bool bShort = m_n < REGISTER_FILE_ITEM_BYTES;
-        while (nPos < m_n) {
-            const size_t nLeft = m_n - nPos;
-            if (nLeft >= 4 && std::memcmp(m_p + nPos, "\xFF\xFF\xFF\xFF", 4) == 0) {
-                if (nLeft < REGISTER_FILE_HEADER_BYTES)
-                    throw ChessException("Error reading file in TAggregatedTemporaryChessboardRegister::Load");
+        uint64_t nPos = 0;
+        const bool bShort = m_nTotal < REGISTER_FILE_ITEM_BYTES;
+        if (!bShort) {
+            const uint8_t* p = Fetch(0);
+            if (std::all_of(p, p + 66, [](uint8_t b) { return b == 0; })) nPos = REGISTER_FILE_ITEM_BYTES;
+        }
+        while (nPos < m_nTotal) {
+            const uint64_t nLeft = m_nTotal - nPos;
+            const uint8_t* p = Fetch(nPos);
+            if (nLeft >= 4 && std::memcmp(p, "\xFF\xFF\xFF\xFF", 4) == 0) {
+                if (nLeft < REGISTER_FILE_HEADER_BYTES) ThrowCut();
                 uint64_t v = 0;
-                for (int i = 7; i >= 0; --i) v = v << 8 | m_p[nPos + 4 + i];
+                for (int i = 7; i >= 0; --i) v = v << 8 | p[4 + i];
                 nKey = int64_t(v);
                 nPos += REGISTER_FILE_HEADER_BYTES;
                 continue;
             }
             if (nLeft < REGISTER_FILE_ITEM_BYTES) {
                 if (bShort) return;
-                throw ChessException("Error reading file in TAggregatedTemporaryChessboardRegister::Load");
+                ThrowCut();
             }
-            fnItem(nKey, m_p + nPos);
+            fnItem(nKey, p);
             nPos += REGISTER_FILE_ITEM_BYTES;
         }
     }
 
 private:
-    const uint8_t* m_p;
-    size_t m_n;
-    size_t m_nPos = 0;
+    static constexpr size_t kWindow = 1 << 20;
+
+    [[noreturn]] static void ThrowCut() {
+        throw ChessException("Error reading file in TAggregatedTemporaryChessboardRegister::Load");
+    }
+
+    void Rewind() {
+        if (!m_pFile) return;
+        if (std::fseek(m_pFile, 0, SEEK_SET) != 0) ThrowCut();
+        m_nWindowStart = 0;
+        m_nWindowLength = 0;
+    }
+
+    // The bytes from nPos on: at least one unit's worth, or all that is left.
+    const uint8_t* Fetch(uint64_t nPos) {
+        if (!m_pFile) return m_pMemory + nPos;
+        const uint64_t nWanted = std::min<uint64_t>(REGISTER_FILE_ITEM_BYTES, m_nTotal - nPos);
+        if (nPos + nWanted > m_nWindowStart + m_nWindowLength) {
+            // Keep the unread tail, read on behind it.
+            const size_t nKeep = size_t(m_nWindowStart + m_nWindowLength - nPos);
+            std::memmove(m_vWindow.data(), m_vWindow.data() + (nPos - m_nWindowStart), nKeep);
+            const size_t nRead = size_t(std::min<uint64_t>(kWindow - nKeep, m_nTotal - nPos - nKeep));
+            if (std::fread(m_vWindow.data() + nKeep, 1, nRead, m_pFile) != nRead) ThrowCut();
+            m_nWindowStart = nPos;
+            m_nWindowLength = nKeep + nRead;
+        }
+        return m_vWindow.data() + (nPos - m_nWindowStart);
+    }
+
+    const uint8_t* m_pMemory = nullptr;
+    FILE* m_pFile = nullptr;
+    uint64_t m_nTotal;
+    std::vector<uint8_t> m_vWindow;
+    uint64_t m_nWindowStart = 0;
+    uint64_t m_nWindowLength = 0;
 };
 
 // One line per record in "TmpRegLoad.log": the handle and the line counter are
@@ -312,25 +347,25 @@ bool TAggregatedTemporaryChessboardRegister::LoadRegisterStream(FILE* pFile, uin
                                                                 TRegisterLoadStatistics* pStats, bool bLog) {
     Resize(nBuckets, true);
 
-    // The whole file is read first: its length is what the file really holds, not a
-    // number taken from its content.
+    // The length is what the file really holds, not a number taken from its content.
     if (const std::optional<uint64_t> nActual = platform::GetOpenFileSize(pFile)) nFileLength = *nActual;
-    std::fseek(pFile, 0, SEEK_SET);
-    std::vector<uint8_t> raw;
-    try {
-        raw.resize(size_t(nFileLength));
-    } catch (const std::exception&) {
-        throw ChessException("Error allocating memory");
-    }
-    const size_t nRead = raw.empty() ? 0 : std::fread(raw.data(), 1, raw.size(), pFile);
-    if (nRead < 4) throw ChessException("Error - data file is empty.");
-    if (nRead != raw.size()) throw ChessException("Error reading file");
+    uint8_t start[4];
+    if (std::fseek(pFile, 0, SEEK_SET) != 0 || nFileLength < 4 || std::fread(start, 1, 4, pFile) != 4)
+        throw ChessException("Error - data file is empty.");
 
     std::vector<uint8_t> decoded;
-    const bool bCompressed = IsLZ4Magic(raw.data());
+    const bool bCompressed = IsLZ4Magic(start);
     if (bCompressed) {
+        std::vector<uint8_t> raw;
+        try {
+            raw.resize(size_t(nFileLength));
+        } catch (const std::exception&) {
+            throw ChessException("Error allocating memory");
+        }
+        std::memcpy(raw.data(), start, 4);
+        if (std::fread(raw.data() + 4, 1, raw.size() - 4, pFile) != raw.size() - 4)
+            throw ChessException("Error reading file");
         if (!DecompressLZ4Chunk(raw, decoded)) throw ChessException("An error occurred during LZ4 decompression.");
-        std::vector<uint8_t>().swap(raw);
         if (bLog) {
             if (FILE* pDump = platform::OpenFile(platform::BuildPath(L"UncompressedTmpRegLoadData.tmpReg"), "wb")) {
                 std::fwrite(decoded.data(), 1, decoded.size(), pDump);
@@ -338,8 +373,8 @@ bool TAggregatedTemporaryChessboardRegister::LoadRegisterStream(FILE* pFile, uin
             }
         }
     }
-    const std::vector<uint8_t>& stream = bCompressed ? decoded : raw;
-    const CRegisterStreamReader reader(stream.data(), stream.size());
+    CRegisterStreamReader reader = bCompressed ? CRegisterStreamReader(decoded.data(), decoded.size())
+                                               : CRegisterStreamReader(pFile, nFileLength);
 
     // Check the whole stream before anything is stored.
     reader.ForEachItem([](int64_t, const uint8_t*) {});

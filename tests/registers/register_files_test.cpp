@@ -341,3 +341,33 @@ TEST_F(RegisterFiles, LoadWithLogDumpsAndLogsEveryRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Plain files are read through a window: units that straddle its refills load the same.
+TEST_F(RegisterFiles, LargePlainFilesLoadAcrossTheReadWindow) {
+    Bytes stream;
+    uint64_t nItems = 0;
+    for (uint32_t i = 0; stream.size() < 3 * 1048576; ++i) {
+        if (i % 7 == 0) {
+            const Bytes header = Header(i % 3 == 0 ? 0 : MakeHeuristicKey(i % 5, 1));
+            stream.insert(stream.end(), header.begin(), header.end());
+        }
+        const Bytes item = Item(uint16_t(1 + 2 * (i % 4)), 0, MakeKey(i));
+        stream.insert(stream.end(), item.begin(), item.end());
+        ++nItems;
+    }
+    TAggregatedTemporaryChessboardRegister reg;
+    PrepareRegister(reg, 1024, 1000000);
+    TRegisterLoadStatistics stats;
+    ASSERT_TRUE(LoadBytes(reg, stream, &stats));
+    EXPECT_EQ(stats.m_nRecords, nItems);
+    EXPECT_EQ(stats.m_nLargestClass, 7);
+
+    TAggregatedTemporaryChessboardRegister cut;
+    PrepareRegister(cut, 64, 1000000);
+    EXPECT_THROW(LoadBytes(cut, Bytes(stream.begin(), stream.end() - 30), nullptr), ChessException);
+    EXPECT_EQ(cut.m_nTableItemCount.load(), 0u);
+}
+
+}  // namespace
