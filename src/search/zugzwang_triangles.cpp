@@ -4,23 +4,25 @@
 #include "search/position_snapshot.h"
 
 bool DoesQueenOnSquareLeaveBlackKingFlight(TChessboard& position, uint8_t square) {
+    // The queen moves to the square for the test: its square and the target's content, and
+    // the cached queen square, come back on every way out.
     uint8_t* sq = position.squares;
     uint8_t queen = position.whiteQueenSquare;
-    uint8_t savedOnTarget = sq[square];
-    uint8_t savedOnQueen = queen < 64 ? sq[queen] : 0;
-    if (queen < 64) sq[queen] = 0;
+    CSquareBlank target(position, square);
+    CSquareBlank vacated(position, queen);
+    struct CCachedQueen {
+        TChessboard& m_rBoard;
+        uint8_t m_chSquare;
+        ~CCachedQueen() { m_rBoard.whiteQueenSquare = m_chSquare; }
+    } cachedQueen{position, queen};
     sq[square] = WHITE_QUEEN;
     position.whiteQueenSquare = square;
-    bool flight = false;
-    for (int i = 0; i < 8 && !flight; ++i) {
+    for (int i = 0; i < 8; ++i) {
         int f = position.blackKingFile + KingDirectionFile[i], r = position.blackKingRank + KingDirectionRank[i];
         if (!IsOnBoard(f, r) || (sq[MakeSquare(f, r)] & COLOR_BLACK)) continue;
-        flight = !IsSquareAttackedByWhite(position, int8_t(f), int8_t(r));
+        if (!IsSquareAttackedByWhite(position, int8_t(f), int8_t(r))) return true;
     }
-    position.whiteQueenSquare = queen;
-    sq[square] = savedOnTarget;
-    if (queen < 64) sq[queen] = savedOnQueen;
-    return flight;
+    return false;
 }
 
 TZugzwangTriangleReference& BuildZugzwangTriangleReference(TChessboard& position, TZugzwangTriangleReference& ref,
