@@ -4,7 +4,10 @@
 
 #include "registers/lz4_packed_file.h"
 
+#include <atomic>
 #include <cstring>
+
+#include "platform/ui_host.h"
 
 using namespace precalc_test;
 
@@ -20,6 +23,7 @@ enum class EForm {
     LZ4Container,
     LZWInMemory,
     LZWDiskAccess,
+    LZWUnpacked,
     PrecalcPathFolder,
     MenSubFolder,
 };
@@ -66,6 +70,10 @@ TEST_P(GlobalRegisterForms, AnswerTheSameLookups)
     case EForm::LZWDiskAccess:
         g_Settings.GlobalRegisterForceDiskAccess = true;
         g_Settings.PrecalcLimitBytes = 16 << 10;  // the packed file is above a quarter of it
+        WriteFileBytes(PrecalcFile(kType, ".packed.lzw"), PackLZW(data));
+        break;
+    case EForm::LZWUnpacked:
+        g_Settings.UseDataPackedForRandomAccess = 1;  // an LZW copy is unpacked whole
         WriteFileBytes(PrecalcFile(kType, ".packed.lzw"), PackLZW(data));
         break;
     case EForm::PrecalcPathFolder:
@@ -118,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TFormCase{EForm::LZ4Chunk, "LZ4Chunk"}, TFormCase{EForm::LZ4eChunk, "LZ4eChunk"},
                       TFormCase{EForm::LZ4Container, "LZ4Container"}, TFormCase{EForm::LZWInMemory, "LZWInMemory"},
                       TFormCase{EForm::LZWDiskAccess, "LZWDiskAccess"},
+                      TFormCase{EForm::LZWUnpacked, "LZWUnpacked"},
                       TFormCase{EForm::PrecalcPathFolder, "PrecalcPathFolder"},
                       TFormCase{EForm::MenSubFolder, "MenSubFolder"}),
     [](const ::testing::TestParamInfo<TFormCase>& info) { return std::string(info.param.m_szName); });
@@ -308,6 +317,65 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamageCase{"TruncatedLZW", ".packed.lzw", 3, true},
                       TDamageCase{"CorruptLZW", ".packed.lzw", 3, false}),
     [](const ::testing::TestParamInfo<TDamageCase>& info) { return std::string(info.param.m_szName); });
+
+// Pawn types are indexed with the pawn routine: a position and its mirror image share an
+// element, and every stored value comes back through the position.
+TEST_F(CPrecalcTest, PawnTypeLookupsGoThroughThePawnIndex)
+{
+    TGlobalRegister shape(GetTypeCodeFromName("P"));
+    const std::uint64_t nCount = shape.GetPositionCount();
+    ASSERT_EQ(nCount, 32u * 64 * 48);
+    std::vector<std::uint8_t> data = MakeTypeData(nCount, 8);
+    data[0] = 1;  // header: pawns numbered on 48 squares
+    WriteFileBytes(PrecalcFile("P"), data);
+    TGlobalRegister reg(GetTypeCodeFromName("P"));
+    ASSERT_TRUE(reg.Load(false, false));
+    int nChecked = 0;
+    for (std::uint64_t i = 1; i < nCount; i += 173) {
+        TChessboard board;
+        if (!reg.SetUpPositionFromIndex<1, 0>(i, board) || !board.InitFromSquaresNoThrow(true)) {
+            continue;
+        }
+        ASSERT_EQ(reg.IsMateByIndex(board), ExpectedResult(data[i])) << "index " << i;
+        TChessboard mirrored = board;
+        for (int sq = 0; sq < 64; ++sq) {
+            mirrored.squares[sq] = board.squares[sq ^ 7];
+        }
+        ASSERT_TRUE(mirrored.InitFromSquaresNoThrow(true));
+        ASSERT_EQ(reg.IsMateByIndex(mirrored), ExpectedResult(data[i]));
+        ++nChecked;
+    }
+    EXPECT_GT(nChecked, 200);
+}
+
+// Messages and questions of the loader reach the user only on a thread that may ask;
+// elsewhere they go to the log and questions take their default answer.
+TEST_F(CPrecalcTest, SearchThreadsNeverSeeADialog)
+{
+    struct CRecordingHost : platform::CConsoleUiHost {
+        std::atomic<int> m_nMessages{0};
+        void ShowMessage(std::wstring_view, std::wstring_view, platform::UiIcon) override { ++m_nMessages; }
+    } host;
+    platform::SetUiHost(&host);
+    TGlobalRegister shape(GetTypeCodeFromName(kType));
+    std::vector<std::uint8_t> data = MakeTypeData(shape.GetPositionCount(), 3);
+    data.push_back(0);  // one byte too long: a warning
+    WriteFileBytes(PrecalcFile(kType), data);
+    {
+        TGlobalRegister reg(GetTypeCodeFromName(kType));
+        ASSERT_TRUE(reg.Load(false, false));
+    }
+    EXPECT_EQ(host.m_nMessages.load(), 0);
+    EXPECT_NE(ReadLog().find("seems improper"), std::string::npos);
+    {
+        CGlobalRegisterDialogScope mayAsk;
+        TGlobalRegister reg(GetTypeCodeFromName(kType));
+        ASSERT_TRUE(reg.Load(false, false));
+    }
+    EXPECT_EQ(host.m_nMessages.load(), 2);  // the size warning and the undecided-elements notice
+    EXPECT_FALSE(MayAskUserAboutPrecalcData());
+    platform::SetUiHost(nullptr);
+}
 
 TEST_F(CPrecalcTest, FileNames)
 {
