@@ -110,6 +110,9 @@ TEST(StaticExchange, GainsOfTheFirstSide) {
         {TExchange({{WHITE_BISHOP, 0}}, {{BLACK_PAWN, 0}}), 3, 0},
         // A knight takes a rook defended by a pawn: 5 - 3.
         {TExchange({{WHITE_KNIGHT, 0}}, {{BLACK_PAWN, 0}}), 5, 2},
+        // Queens with rooks behind them on both sides: QxQ, QxQ, RxQ, RxR: 9 - 9 + 9 - 5.
+        // The white rook takes part only once its queen has gone.
+        {TExchange({{WHITE_QUEEN, 0}, {WHITE_ROOK, 0x80}}, {{BLACK_QUEEN, 0}, {BLACK_ROOK, 0x80}}), 9, 4},
     };
     for (auto& c : cases) EXPECT_EQ(EvaluateStaticExchange(c.exchange.lists, c.value), c.expected);
 }
