@@ -228,3 +228,56 @@ TEST(IsLegalMove, PromotionKindsScoreAndSide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MakeWhiteMove, QueenPromotionCheckingAlongTheRankRelaxesEdgeHeuristicsInTheCopy) {
+    TLine line("7k/P7/8/8/8/8/8/K5R1 w", 9);
+    line.root.Heur = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE;
+    TChessboard* child;
+    ASSERT_EQ(line.Try("a7a8q", SearchWhite, &child), M);
+    EXPECT_EQ(child->blackKingChecker, Sq("a8"));
+    EXPECT_EQ(child->Heur & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE), 0u);
+    EXPECT_EQ(line.root.Heur, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
+    // The lean make-move keeps the heuristics as they are.
+    ASSERT_EQ(line.Try("a7a8q", MateTestWhite, &child), M);
+    EXPECT_EQ(child->Heur, line.root.Heur);
+}
+
+TEST(MakeWhiteMove, LeanMovesKeepTheHeuristicState) {
+    TLine line("4k3/8/8/3n4/8/8/8/3RK3 w", 9);
+    line.root.Heur = SH_DONTLETFIGUREUNBLOCK;
+    line.root.dlfuSquares[0] = Sq("d5");
+    TChessboard* child;
+    ASSERT_EQ(line.Try("d1d5", SearchWhite, &child), M);
+    EXPECT_EQ(child->dlfuSquares[0], NO_SQUARE);
+    ASSERT_EQ(line.Try("d1d5", MateTestWhite, &child), M);
+    EXPECT_EQ(child->dlfuSquares[0], Sq("d5"));
+    ASSERT_EQ(line.Try("d1d5", LeanWhite, &child), M);
+    EXPECT_EQ(child->dlfuSquares[0], Sq("d5"));
+}
+
+TEST(MakeWhiteMove, SeparatedBishopLeavesTheBoardOnlyInTheSearchAndTheMateTest) {
+    const uint8_t expectedBishops[4] = {0, 1, 0, 1};
+    uint8_t (*routines[4])(TChessboard&, TMove&) = {SearchWhite, PlayWhite, MateTestWhite, LeanWhite};
+    for (int i = 0; i < 4; ++i) {
+        TLine line("4k3/8/8/2b5/8/8/8/4K3 w", 9);
+        line.root.playFlags = 3;
+        TChessboard* child;
+        ASSERT_EQ(line.Try("e1d1", routines[i], &child), M) << i;
+        EXPECT_EQ(child->blackBishops, expectedBishops[i]) << i;
+        EXPECT_EQ(child->squares[Sq("c5")], expectedBishops[i] ? BLACK_BISHOP : 0) << i;
+    }
+}
+
+TEST(PlayVariantBlackMove, CaptureKeepsThePrecalculatedMark) {
+    TLine line("4k3/8/8/3r4/8/8/3P4/3RK3 b", 10);
+    line.root.selectionFlags |= 0x800;
+    TChessboard* child;
+    ASSERT_EQ(line.Try("d5d2", VariantBlack, &child), M);
+    EXPECT_TRUE(child->selectionFlags & 0x800);
+    ASSERT_EQ(line.Try("d5d2", PlayBlack, &child), M);
+    EXPECT_FALSE(child->selectionFlags & 0x800);
+}
+
+}  // namespace
