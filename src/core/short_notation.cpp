@@ -216,6 +216,7 @@ std::optional<std::string> TChessboard::ShortToLongNotation(std::string_view t) 
     char promotion = 0;
     while (end > 0 && (s[end - 1] == 'B' || s[end - 1] == 'N' || s[end - 1] == 'Q' || s[end - 1] == 'R'))
         promotion = s[--end];
+    if (promotion && end > 0 && s[end - 1] == '=') --end;  // e8=Q as games are written
     if (end < 2) return std::nullopt;
 
     int toFile, toRank;

@@ -110,7 +110,6 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
                                const TVariant* pSecondComparison, const TChessboard* pPosition,
                                bool bShortNotation) const
 {
-    (void)bShortNotation;
     if ((chNameMode & NAME_NONE) == 0) {
         wsOut += L"{";
         if (chNameMode != NAME_AS_STORED && IsMainVariantName(m_wsName))
@@ -150,16 +149,20 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
     for (size_t i = nFirst; i < m_vMoves.size(); ++i) {
         const TVariantMove& vm = m_vMoves[i];
         std::wstring wsMark;
+        std::string sMoveText = vm.m_sText;
         if (!line.empty()) {
             TChessboard next = line.back();
             next.parent = &line.back();
             const bool bWhiteMoves = next.IsWhiteToMove();
             if (PlayStoredMove(next, vm.m_sText)) {
+                if (bShortNotation) {
+                    char szShort[8];
+                    next.GetLastMoveShortNotation(szShort);  // while next.parent is valid
+                    sMoveText = szShort;
+                }
                 line.push_back(next);
-                // Minimal form: marks checks and double checks only, and writes the stored
-                // (long) texts; the mate and stalemate marks and the short notation wait for
-                // TChessboard::IsCheckmate, BlackHasNoLegalMove and
-                // TChessboard::GetLastMoveShortNotation.
+                // Minimal form: marks checks and double checks only; the mate and stalemate
+                // marks wait for TChessboard::IsCheckmate and BlackHasNoLegalMove.
                 const uint8_t checker = bWhiteMoves ? next.blackKingChecker : next.whiteKingChecker;
                 if (checker == MANY_CHECKERS)
                     wsMark = L"++";
@@ -182,7 +185,7 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
                 wsOut += wszNumber;
             }
         }
-        wsOut += NarrowStringToWide(vm.m_sText);
+        wsOut += NarrowStringToWide(sMoveText);
         wsOut += wsMark;
         if (bWithComments && !vm.m_wsComment.empty())
             wsOut += bWithNumbers ? L"(" + vm.m_wsComment + L")" : L"[" + vm.m_wsComment + L"]";

@@ -78,6 +78,7 @@ TEST(MoveChecks, EnPassantPromotionAndCastlingRules) {
     EXPECT_EQ(Check(*afterDouble, "e5-e6Q"), "Illegal move");
 
     TLine promote("7k/4P3/8/8/8/8/8/R3K2R w KQ - 0 1", 9);
+    EXPECT_EQ(Check(*promote.current, "e7-e8", &m), "Illegal move");  // no promotion named
     EXPECT_EQ(Check(*promote.current, "e7-e8Q", &m), "");
     EXPECT_EQ(m.kind, KIND_QUEEN);
     EXPECT_EQ(Check(*promote.current, "0-0", &m), "");

@@ -147,6 +147,8 @@ TEST(ShortNotation, MakeMoveRules) {
     EXPECT_EQ(Made(p, "e7-e8Q"), "e7-e8Q");
     EXPECT_EQ(Made(p, "e7-e8S"), "e7-e8N");
     EXPECT_EQ(Made(p, "e8Q"), "e7-e8Q");
+    EXPECT_EQ(Made(p, "e8=N+"), "e7-e8N");
+    EXPECT_EQ(Made(p, "e8="), "refused");
     EXPECT_EQ(Made(p, "Ra1-a2Q"), "refused");  // a promotion letter on another move
     EXPECT_EQ(Made(p, "Nf3-g5"), "f3-g5");
     EXPECT_EQ(Made(p, "Nd2"), "refused");  // two knights reach d2

@@ -157,3 +157,25 @@ TEST_F(Variants, NumberingMirroringAndEquality)
 }
 
 }  // namespace
+
+TEST_F(Variants, ShortNotationWhenAPositionIsGiven)
+{
+    TChessboard board;
+    board.squares[4] = WHITE_KING;
+    board.squares[1] = WHITE_KNIGHT;
+    board.squares[21] = WHITE_KNIGHT;  // f3: both knights reach d2
+    board.squares[60] = BLACK_KING;
+    board.squares[51] = BLACK_PAWN;    // d7
+    board.pliesLeft = 9;
+    board.rootPlies = 9;
+    ASSERT_TRUE(board.InitFromSquaresNoThrow(true));
+    TVariant v;
+    ParseVariantText(v, L"{v} Nb1-d2 d7-d5 Nf3-e5 Ke8-e7", false);
+    std::wstring ws;
+    v.ToText(ws, false, TVariant::NAME_NONE, true, nullptr, nullptr, &board, true);
+    EXPECT_EQ(ws, L"1.Nbd2 d5 2.Ne5 Ke7");
+    // Without a position the stored texts stay.
+    ws.clear();
+    v.ToText(ws, false, TVariant::NAME_NONE, false, nullptr, nullptr, nullptr, true);
+    EXPECT_EQ(ws, L"Nb1-d2 d7-d5 Nf3-e5 Ke8-e7");
+}

@@ -58,14 +58,11 @@ std::vector<std::vector<TGameMove>> ReadGames(const std::string& output) {
     return games;
 }
 
-// "O-O" -> "0-0", "gxh8=Q+" -> "gxh8Q+": castling with zeros, no equals sign.
+// "O-O" -> "0-0": castling is written with zeros.
 std::string AsOurShortNotation(std::string san) {
     for (char& c : san)
         if (c == 'O') c = '0';
-    std::string out;
-    for (char c : san)
-        if (c != '=') out += c;
-    return out;
+    return san;
 }
 
 // The characters that name the move: no capture, check or mate signs, dashes or "=".
