@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ const TPerftCase kCases[] = {
     {"Checks", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4},
     {"Middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4},
 };
+
+void PrintTo(const TPerftCase& c, std::ostream* os) { *os << c.name << " to depth " << c.depth; }
 
 class PerftPeer : public ::testing::TestWithParam<TPerftCase> {};
 
