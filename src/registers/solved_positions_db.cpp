@@ -16,6 +16,7 @@
 #include "core/chessboard.h"
 #include "core/chessboard_id.h"
 #include "core/move_text.h"
+#include "gui/core/gui_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
@@ -201,9 +202,11 @@ bool TChessboardRegister<bool>::WriteDatabaseFile() {
     }
     const bool bWritten = ReplaceWithBackup(m_sDatabasePath, sBytes);
     if (nRecords < nTotal) {
-        // The format holds no more: the shallowest results are kept, the caller is told.
-        WriteRegisterLog("Solved-positions database file full: records written, records known",
-                         int(nRecords), int(nTotal));
+        // The format holds no more: the shallowest results are kept, the caller is told and
+        // the application log says which file was cut.
+        char szCounts[64];
+        std::snprintf(szCounts, sizeof szCounts, " (%zu of %zu records written)", nRecords, nTotal);
+        WriteGuiLog("Solved-positions database file full: %s", (m_sDatabasePath + szCounts).c_str());
         return false;
     }
     return bWritten;

@@ -103,6 +103,11 @@ TEST_F(SolvedPositionsDb, DatabaseFileKeepsItsRecordLimitAndSaysSo) {
     for (uint32_t i = 0; i < 13798; ++i) reg.Insert(3, MakeKey(i), true);
     EXPECT_FALSE(reg.WriteDatabaseFile());
     EXPECT_EQ(ReadText(platform::Utf8ToWide(reg.m_sDatabasePath)).size(), 1048572u);
+    const std::string log = ReadText(platform::BuildPath(L"chessGUI.log"));
+    EXPECT_NE(log.find("Solved-positions database file full: " + reg.m_sDatabasePath +
+                       " (13797 of 13798 records written)"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(SolvedPositionsDb, DamagedDatabaseFilesChangeNothing) {
