@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TChessboard;
@@ -211,6 +212,19 @@ private:
     bool UnpackLZWCopy(const std::wstring& lzwPathCustom, const std::wstring& lzwPathProgram,
                        bool bMemoryRefused, bool bGenerating);
     bool AllocateData(std::uint64_t nSize);
+};
+
+// A scratch file of the generation, removed when the guard goes.
+class TemporaryFileGuard {
+public:
+    explicit TemporaryFileGuard(std::string sPath) : m_sPath(std::move(sPath)) {}
+    ~TemporaryFileGuard();
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+    const std::string& GetPath() const { return m_sPath; }
+
+private:
+    std::string m_sPath;
 };
 
 // Lock around the seek and read of an element of every register in disk access.

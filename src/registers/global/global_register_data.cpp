@@ -62,6 +62,13 @@ platform::CriticalSection& GetGlobalRegisterBitLock()
     return s_lock;
 }
 
+TemporaryFileGuard::~TemporaryFileGuard()
+{
+    if (!m_sPath.empty()) {
+        platform::RemoveFile(platform::Utf8ToWide(m_sPath));
+    }
+}
+
 CGlobalRegisterDialogScope::CGlobalRegisterDialogScope() : m_bSaved(t_bMayAskUser)
 {
     t_bMayAskUser = true;

@@ -9,6 +9,7 @@
 
 #include "gui/core/gui_log.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
@@ -510,6 +511,11 @@ bool TGlobalRegister::LoadLZ4File(const std::wstring& path)
     }
     std::memcpy(m_pData.get(), decoded.data(), decoded.size());
     m_nStorageKind = kStoragePlainArray;
+    // A tool of the customised version: Ctrl and Shift held while a copy loads keep it
+    // unpacked beside the copy.
+    if (g_Settings.CustomizedVersion && platform::AreControlAndShiftDown()) {
+        WriteBytesToFile(path + L".unpacked", m_pData.get(), m_nPositionCount);
+    }
     return true;
 }
 

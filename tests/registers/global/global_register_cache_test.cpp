@@ -7,6 +7,7 @@
 
 #include "parallel/search_context.h"
 #include "platform/clock.h"
+#include "platform/ui_host.h"
 #include "problems/chess_problem.h"
 #include "registers/global/stored_position_key.h"
 
@@ -123,6 +124,61 @@ TEST_F(GlobalRegisterCache, TwoThreadsLoadingOneTypeLoadItOnce)
         MarkGlobalRegisterUsed(nullptr, aFound[0], false);
         MarkGlobalRegisterUsed(nullptr, aFound[1], false);
     }
+}
+
+// A second thread waits for the first one's load of the type, and gives up when its
+// problem is stopped for all threads.
+TEST_F(GlobalRegisterCache, WaitForAnotherThreadsLoadEndsOnStop)
+{
+    // The first load stops at a question (saving an unpacked LZW copy) until released.
+    struct CBlockingHost : platform::CConsoleUiHost {
+        std::atomic<bool> m_bAsked{false}, m_bRelease{false};
+        platform::UiAnswer AskQuestion(std::wstring_view, std::wstring_view, platform::UiButtons,
+                                       platform::UiAnswer) override
+        {
+            m_bAsked = true;
+            while (!m_bRelease.load()) {
+                platform::Sleep(1);
+            }
+            return platform::UiAnswer::No;
+        }
+    } host;
+    platform::SetUiHost(&host);
+    g_Settings.UseDataPackedForRandomAccess = 1;
+    g_Settings.AskIfSaveAfterDecompressAllToMem = true;
+    TGlobalRegister shape(GetTypeCodeFromName("Q"));
+    WriteFileBytes(PrecalcFile("Q", ".packed.lzw"), PackLZW(MakeTypeData(shape.GetPositionCount(), 6)));
+    const TChessboard board = MakeBoardOfType("Q", 2000);
+
+    TGlobalRegister* pLoaded = nullptr;
+    std::thread loader([&] {
+        CGlobalRegisterDialogScope mayAsk;
+        pLoaded = GetGlobalRegisterForPosition(nullptr, board);
+    });
+    while (!host.m_bAsked.load()) {
+        platform::Sleep(1);
+    }
+    TChessProblem problem;
+    TChessboard waiting = board;
+    waiting.problem = &problem;
+    std::atomic<bool> bDone{false};
+    TGlobalRegister* pWaited = nullptr;
+    std::thread waiter([&] {
+        pWaited = GetGlobalRegisterForPosition(nullptr, waiting);
+        bDone = true;
+    });
+    platform::Sleep(30);
+    EXPECT_FALSE(bDone.load());  // still waiting for the load
+    problem.m_shSolveValue = SOLVE_ALL_THREADS;
+    problem.m_chSolveState = SOLVE_STOP;
+    waiter.join();
+    EXPECT_EQ(pWaited, nullptr);
+    host.m_bRelease = true;
+    loader.join();
+    platform::SetUiHost(nullptr);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(m_pCache->m_nLoadsStarted.load(), 1u);
+    MarkGlobalRegisterUsed(nullptr, pLoaded, false);
 }
 
 TEST_F(GlobalRegisterCache, EvictionTakesTheLeastRecentlyUsedAndNeverOneInUse)

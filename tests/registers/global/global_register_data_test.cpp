@@ -396,6 +396,14 @@ TEST_F(CPrecalcTest, FileNames)
     GetPackedFileName(L"a/Q.precalc.LZ4", packed, false);
     EXPECT_EQ(packed, L"a/Q.precalc.packed.lz4");
     EXPECT_EQ(ReadFirstFileByte(platform::JoinPath(start, L"missing")), -1);
+
+    const std::filesystem::path scratch = m_dir / "scratch.tmp";
+    WriteFileBytes(scratch, {42});
+    EXPECT_EQ(ReadFirstFileByte(platform::Utf8ToWide(scratch.string())), 42);
+    {
+        TemporaryFileGuard guard(scratch.string());
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch));
 }
 
 }  // namespace
