@@ -237,20 +237,8 @@ private:
     }
 
     void AddKnight(uint8_t s) {
-        int f = FileOf(s), r = RankOf(s);
-        int dx = m_kf - f, dy = m_kr - r, ax = AbsOf(dx), ay = AbsOf(dy), k = SignOf(dx), u = SignOf(dy);
-        int c[2][2], n = 0;
-        auto add = [&](int x, int y) { c[n][0] = x, c[n][1] = y, ++n; };
-        if (ax == 1 && ay == 1) add(f + 2 * k, r - u), add(f - k, r + 2 * u);
-        else if (ax == 2 && ay == 0) add(f + k, r + 2), add(f + k, r - 2);
-        else if (ax == 0 && ay == 2) add(f + 2, r + u), add(f - 2, r + u);
-        else if (ax == 3 && ay == 1) add(f + 2 * k, r - u), add(f + k, r + 2 * u);
-        else if (ax == 1 && ay == 3) add(f + 2 * k, r + u), add(f - k, r + 2 * u);
-        else if (ax == 4 && ay == 0) add(f + 2 * k, r + 1), add(f + 2 * k, r - 1);
-        else if (ax == 0 && ay == 4) add(f + 1, r + 2 * u), add(f - 1, r + 2 * u);
-        else if (ax == 3 && ay == 3) add(f + k, r + 2 * u), add(f + 2 * k, r + u);
-        else if (ax == 2 && ay == 4) add(f + k, r + 2 * u);
-        else if (ax == 4 && ay == 2) add(f + 2 * k, r + u);
+        int c[2][2];
+        int n = ListKnightCheckSquares(FileOf(s), RankOf(s), m_kf, m_kr, c);
         for (int i = 0; i < n; ++i)
             if (IsOnBoard(c[i][0], c[i][1]) && !IsWhite(m_b.squares[MakeSquare(c[i][0], c[i][1])]))
                 Add(s, MakeSquare(c[i][0], c[i][1]));
@@ -296,6 +284,23 @@ private:
 };
 
 }  // namespace
+
+int ListKnightCheckSquares(int f, int r, int kf, int kr, int (*c)[2]) {
+    int dx = kf - f, dy = kr - r, ax = AbsOf(dx), ay = AbsOf(dy), k = SignOf(dx), u = SignOf(dy);
+    int n = 0;
+    auto add = [&](int x, int y) { c[n][0] = x, c[n][1] = y, ++n; };
+    if (ax == 1 && ay == 1) add(f + 2 * k, r - u), add(f - k, r + 2 * u);
+    else if (ax == 2 && ay == 0) add(f + k, r + 2), add(f + k, r - 2);
+    else if (ax == 0 && ay == 2) add(f + 2, r + u), add(f - 2, r + u);
+    else if (ax == 3 && ay == 1) add(f + 2 * k, r - u), add(f + k, r + 2 * u);
+    else if (ax == 1 && ay == 3) add(f + 2 * k, r + u), add(f - k, r + 2 * u);
+    else if (ax == 4 && ay == 0) add(f + 2 * k, r + 1), add(f + 2 * k, r - 1);
+    else if (ax == 0 && ay == 4) add(f + 1, r + 2 * u), add(f - 1, r + 2 * u);
+    else if (ax == 3 && ay == 3) add(f + k, r + 2 * u), add(f + 2 * k, r + u);
+    else if (ax == 2 && ay == 4) add(f + k, r + 2 * u);
+    else if (ax == 4 && ay == 2) add(f + 2 * k, r + u);
+    return n;
+}
 
 uint8_t GenerateWhiteCheckingMoves(const TChessboard& position, TMove* moves) {
     return CCheckingMoveWriter(position, moves).Run();

@@ -12,3 +12,8 @@
 // Writes the moves from the first entry of the array (from, to, kind; score untouched)
 // and returns their number. The array must hold 256 moves.
 uint8_t GenerateWhiteCheckingMoves(const TChessboard& position, TMove* moves);
+
+// The squares a knight on (file, rank) reaches in one jump and from which it attacks the
+// king on (kingFile, kingRank), in the order the checking-move generators try them (at most
+// two; squares off the board included: the caller tests them). Returns how many.
+int ListKnightCheckSquares(int file, int rank, int kingFile, int kingRank, int (*squares)[2]);

@@ -1,6 +1,7 @@
 #include "core/mate_in_one.h"
 
 #include "core/attacks.h"
+#include "core/checking_moves.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
@@ -286,26 +287,12 @@ private:
     }
 
     bool TryKnight(uint8_t s) {
-        const TChessboard& b = m_b;
-        int f = FileOf(s), r = RankOf(s);
-        int dx = m_kf - f, dy = m_kr - r, dF = AbsOf(dx), dR = AbsOf(dy), sx = SignOf(dx), sy = SignOf(dy);
         int c[2][2];
-        int n = 0;
-        auto add = [&](int x, int y) { c[n][0] = x, c[n][1] = y, ++n; };
-        if (dF == 0 && dR == 2) add(f + 2, r + dy / 2), add(f - 2, r + dy / 2);
-        else if (dF == 2 && dR == 0) add(f + dx / 2, r + 2), add(f + dx / 2, r - 2);
-        else if (dF == 1 && dR == 1) add(f + 2 * dx, r - dy), add(f - dx, r + 2 * dy);
-        else if (dF == 0 && dR == 4) add(f + 1, r + dy / 2), add(f - 1, r + dy / 2);
-        else if (dF == 4 && dR == 0) add(f + dx / 2, r + 1), add(f + dx / 2, r - 1);
-        else if (dF == 1 && dR == 3) add(f + 2 * dx, r + sy), add(f - dx, r + 2 * sy);
-        else if (dF == 3 && dR == 1) add(f + 2 * sx, r - dy), add(f + sx, r + 2 * dy);
-        else if (dF == 3 && dR == 3) add(f + sx, r + 2 * sy), add(f + 2 * sx, r + sy);
-        else if (dF == 2 && dR == 4) add(f + sx, r + 2 * sy);
-        else if (dF == 4 && dR == 2) add(f + 2 * sx, r + sy);
+        int n = ListKnightCheckSquares(FileOf(s), RankOf(s), m_kf, m_kr, c);
         for (int i = 0; i < n; ++i) {
             if (!IsOnBoard(c[i][0], c[i][1])) continue;
             uint8_t t = MakeSquare(c[i][0], c[i][1]);
-            if (!IsWhite(b.squares[t]) && TryInPlace(s, t, WHITE_KNIGHT)) return true;
+            if (!IsWhite(m_b.squares[t]) && TryInPlace(s, t, WHITE_KNIGHT)) return true;
         }
         return false;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/evasions.h"
+#include "core/legal_move_oracle.h"
 #include "core/line_fixture.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
@@ -15,35 +16,8 @@
 
 namespace {
 
-// The side to move's moves accepted by the outside-search make-moves.
-template <class FVisit>
-void ForEachLegalMove(TChessboard& b, FVisit&& visit) {
-    const bool white = b.IsWhiteToMove();
-    TMove moves[256];
-    for (int sq = 0; sq < 64; ++sq) {
-        if (!(b.squares[sq] & (white ? COLOR_WHITE : COLOR_BLACK))) continue;
-        uint8_t n = white ? GenerateWhitePieceMoves(b, uint8_t(sq), moves) : GenerateBlackPieceMoves(b, uint8_t(sq), moves);
-        for (uint8_t i = 0; i < n; ++i) {
-            TChessboard* child = CopyToNextPlySlot(b);
-            TMove m = moves[i];
-            uint8_t r = white ? PlayWhiteMove(*child, m) : PlayBlackMove(*child, m, false);
-            if (r != MOVE_REFUSED && visit(*child, m)) return;
-        }
-    }
-}
+bool OracleMates1(TChessboard& b) { return OracleMates(b, 1); }
 
-bool IsBlackCheckmated(TChessboard& b) {
-    if (b.blackKingChecker == NO_SQUARE) return false;
-    bool reply = false;
-    ForEachLegalMove(b, [&](TChessboard&, TMove) { return reply = true; });
-    return !reply;
-}
-
-bool OracleHasMateInOne(TChessboard& b) {
-    bool mate = false;
-    ForEachLegalMove(b, [&](TChessboard& child, TMove) { return mate = IsBlackCheckmated(child); });
-    return mate;
-}
 
 void CompareOnRandomPlacements(bool bSparse, int count, int minMates) {
     TChessboard root(true);
@@ -52,7 +26,7 @@ void CompareOnRandomPlacements(bool bSparse, int count, int minMates) {
     while (compared < count) {
         if (!random.Draw(root)) continue;
         TChessboard before = root;
-        bool oracle = OracleHasMateInOne(root);
+        bool oracle = OracleMates1(root);
         bool tested = WhiteHasMateInOne(root);
         ASSERT_EQ(tested, oracle) << root.GetFEN(false);
         ASSERT_EQ(0, std::memcmp(before.squares, root.squares, 64)) << root.GetFEN(false);
@@ -84,7 +58,7 @@ TEST(MateInOne, EqualsBruteForceAlongRandomLines) {
         for (int ply = 0; ply < 40; ++ply) {
             TChessboard& b = *line.current;
             if (b.IsWhiteToMove()) {
-                ASSERT_EQ(WhiteHasMateInOne(b), OracleHasMateInOne(b)) << b.GetFEN(false);
+                ASSERT_EQ(WhiteHasMateInOne(b), OracleMates1(b)) << b.GetFEN(false);
                 ++compared;
             }
             std::vector<TMove> moves;
@@ -123,7 +97,7 @@ TEST(MateInOne, EdgeCases) {
         TLine line(c.fen, 9);
         ASSERT_TRUE(line.Play(c.line));
         EXPECT_EQ(WhiteHasMateInOne(*line.current), c.mate);
-        EXPECT_EQ(OracleHasMateInOne(*line.current), c.mate);
+        EXPECT_EQ(OracleMates1(*line.current), c.mate);
     }
 }
 
@@ -131,10 +105,10 @@ TEST(MateInOne, EnPassantMates) {
     // The capture opens the fifth rank for the rook through both pawns' squares.
     TLine rank("8/5p2/6pp/R3P2k/7P/8/8/K7 b", 10);
     ASSERT_TRUE(rank.Play({"f7f5"}));
-    EXPECT_EQ(WhiteHasMateInOne(*rank.current), OracleHasMateInOne(*rank.current));
+    EXPECT_EQ(WhiteHasMateInOne(*rank.current), OracleMates1(*rank.current));
     TLine direct("8/2kp4/8/4P3/8/8/8/K7 b", 10);
     ASSERT_TRUE(direct.Play({"d7d5"}));
-    EXPECT_EQ(WhiteHasMateInOne(*direct.current), OracleHasMateInOne(*direct.current));
+    EXPECT_EQ(WhiteHasMateInOne(*direct.current), OracleMates1(*direct.current));
 }
 
 TEST(MateInOne, CastlingMateOnlyWithTheRight) {

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "core/legal_move_oracle.h"
 #include "core/line_fixture.h"
 #include "core/material_verdicts.h"
 #include "core/mate_in_one.h"
@@ -10,47 +11,6 @@
 #include "parallel/search_context.h"
 
 namespace {
-
-template <class FVisit>
-void ForEachLegalMove(TChessboard& b, FVisit&& visit) {
-    const bool white = b.IsWhiteToMove();
-    TMove moves[256];
-    for (int sq = 0; sq < 64; ++sq) {
-        if (!(b.squares[sq] & (white ? COLOR_WHITE : COLOR_BLACK))) continue;
-        uint8_t n = white ? GenerateWhitePieceMoves(b, uint8_t(sq), moves) : GenerateBlackPieceMoves(b, uint8_t(sq), moves);
-        for (uint8_t i = 0; i < n; ++i) {
-            TChessboard* child = CopyToNextPlySlot(b);
-            TMove m = moves[i];
-            uint8_t r = white ? PlayWhiteMove(*child, m) : PlayBlackMove(*child, m, false);
-            if (r != MOVE_REFUSED && visit(*child)) return;
-        }
-    }
-}
-
-bool OracleMateInOne(TChessboard& b) {
-    bool mate = false;
-    ForEachLegalMove(b, [&](TChessboard& c) {
-        if (c.blackKingChecker == NO_SQUARE) return false;
-        bool reply = false;
-        ForEachLegalMove(c, [&](TChessboard&) { return reply = true; });
-        return mate = !reply;
-    });
-    return mate;
-}
-
-bool OracleMateInTwo(TChessboard& b) {
-    bool mate = false;
-    ForEachLegalMove(b, [&](TChessboard& c) {
-        bool reply = false, refuted = true;
-        ForEachLegalMove(c, [&](TChessboard& d) {
-            reply = true;
-            refuted = OracleMateInOne(d);
-            return !refuted;
-        });
-        return mate = reply ? refuted : c.blackKingChecker != NO_SQUARE;
-    });
-    return mate;
-}
 
 // Random placements of the two kings and the given men, White to move and Black not in
 // check; false for a draw that is no such position.
@@ -107,8 +67,8 @@ TEST(MaterialVerdict, TableOfMaterials) {
         for (int n = 0; n < 150;) {
             if (!DrawPosition(b, rng, c.men, 3)) continue;
             ++n;
-            uint8_t expected = c.expected == -1 ? uint8_t(OracleMateInOne(b))
-                               : c.expected == -3 ? uint8_t(OracleMateInTwo(b))
+            uint8_t expected = c.expected == -1 ? uint8_t(OracleMates(b, 1))
+                               : c.expected == -3 ? uint8_t(OracleMates(b, 2))
                                                   : uint8_t(c.expected);
             mates += expected == 1;
             ASSERT_EQ(b.GetMaterialMateVerdict(), expected) << b.GetFEN(false);
@@ -124,7 +84,7 @@ TEST(MaterialVerdict, MinorPieceAgainstTwoPiecesNeedsTheKingOnTheEdge) {
         if (!DrawPosition(b, rng, {WHITE_BISHOP, BLACK_KNIGHT, BLACK_KNIGHT}, 3)) continue;
         ++n;
         bool edge = b.blackKingFile == 0 || b.blackKingFile == 7 || b.blackKingRank == 0 || b.blackKingRank == 7;
-        EXPECT_EQ(b.GetMaterialMateVerdict(), edge ? uint8_t(OracleMateInOne(b)) : 0) << b.GetFEN(false);
+        EXPECT_EQ(b.GetMaterialMateVerdict(), edge ? uint8_t(OracleMates(b, 1)) : 0) << b.GetFEN(false);
     }
     FreeSearchContext(&b);
 }
@@ -136,7 +96,7 @@ TEST(MaterialVerdict, MateInTwoRunsOnACopyWithThreePlies) {
     uint8_t verdict = line.root.GetMaterialMateVerdict();
     EXPECT_EQ(0, std::memcmp(&before, &line.root, sizeof before));
     line.root.pliesLeft = 3;
-    EXPECT_EQ(verdict, uint8_t(OracleMateInTwo(line.root)));
+    EXPECT_EQ(verdict, uint8_t(OracleMates(line.root, 2)));
 }
 
 TEST(PlainMateInTwo, EqualsBruteForce) {
@@ -149,7 +109,7 @@ TEST(PlainMateInTwo, EqualsBruteForce) {
         uint8_t w1 = kWhite[rng() % 5], w2 = kWhite[rng() % 5], b1 = kBlack[rng() % 4];
         if (!DrawPosition(b, rng, {w1, w2, b1}, 3)) continue;
         ++n;
-        bool oracle = OracleMateInTwo(b);
+        bool oracle = OracleMates(b, 2);
         mates += oracle;
         ASSERT_EQ(WhiteHasPlainMateInTwo(b), oracle) << b.GetFEN(false);
     }
