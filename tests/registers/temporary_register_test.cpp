@@ -372,9 +372,12 @@ TEST_F(TemporaryRegisterTest, RegisterLogWritesTwoLinesPerMessage) {
     m_Reg.RemoveDoubtful(kHeur, kHeurParams);
     g_Settings.RegisterInfoLog = false;
     m_Reg.RemoveDoubtful(kHeur, kHeurParams);  // not logged
-    std::ifstream in(dir / "registerInfo.log");
     std::stringstream text;
-    text << in.rdbuf();
+    {
+        // Closed before the folder is removed: Windows refuses to delete an open file.
+        std::ifstream in(dir / "registerInfo.log");
+        text << in.rdbuf();
+    }
     EXPECT_EQ(text.str(),
               "RemoveDoubtful start., msg params: 16, 768\n\t\t\tElementsIn= 0, DoubtfulElementsIn=1\n"
               "RemoveDoubtful complete., msg params: 16, 768\n\t\t\tElementsIn= 0, DoubtfulElementsIn=0\n");
