@@ -37,6 +37,12 @@ bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults);
 // Reads one problem definition into a freshly constructed problem.
 void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
                   const TDefaultOptions& defaults);
+// Reads the pieces of one colour of a position body ("Ke1, Qd1, e2, ..." from the
+// identifier after the colon on) onto the board's squares; returns the lexeme that ended
+// the list. Throws the given texts followed by the piece for a bad piece or square, and
+// "Square <sq> already occupied." for a second man on one square.
+std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colour,
+                          const char* szSpecMessage, const char* szPositionMessage);
 // The special-heuristic bit whose name equals the text without regard to case; -1 if none.
 int32_t HeuristicBitFromName(const std::string& sName);
 

@@ -97,8 +97,8 @@ int SquareOf(char file, char rank)
     return (file - 'A') + 8 * (rank - '1');
 }
 
-// Reads the pieces of one colour, starting with the identifier after the colon; returns
-// the lexeme that ended the list.
+}  // namespace
+
 std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colour,
                           const char* szSpecMessage, const char* szPositionMessage)
 {
@@ -130,6 +130,8 @@ std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colou
             return sNext;
     }
 }
+
+namespace {
 
 // Puts the men of a FEN placement on the squares (the placement is known to be well
 // formed); used when the placement holds no legal set-up.
