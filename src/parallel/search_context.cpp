@@ -9,11 +9,44 @@ TSearchData::TSearchData() {
     std::memset(m_aRepetitionMark, 0, sizeof m_aRepetitionMark);
 }
 
+TSearchData::TSearchData(const TSearchData& other) : TSearchDataBlock() {
+    *this = other;
+    if (other.m_pRootMoveResults) m_pRootMoveResults = new std::vector<int8_t>(*other.m_pRootMoveResults);
+    if (other.m_pRootMoveActive) m_pRootMoveActive = new std::vector<uint8_t>(*other.m_pRootMoveActive);
+    if (other.m_pRootMoveStarted) m_pRootMoveStarted = new std::vector<uint8_t>(*other.m_pRootMoveStarted);
+    for (TMove*& p : m_aPathMoves) p = nullptr;
+}
+
+TSearchData& TSearchData::operator=(const TSearchData& other) {
+    m_Answer.m_bUnique = other.m_Answer.m_bUnique;
+    if (this != &other) {
+        m_Answer.m_vMoves = other.m_Answer.m_vMoves;
+        m_mapSplitNodes = other.m_mapSplitNodes;
+        static_cast<TSearchDataBlock&>(*this) = other;
+    }
+    return *this;
+}
+
+TSearchData::~TSearchData() {
+    if (m_pMovesLog && m_nSpawnPly == 0 && m_nMovesLogThreadIndex == m_nThreadIndex) {
+        std::fclose(m_pMovesLog);
+        m_pMovesLog = nullptr;
+    }
+}
+
 void TSearchData::ResetPerPlyTables() {
     std::memset(m_aPathIndex, 0xFF, sizeof m_aPathIndex);
     std::memset(m_aPathAux, 0xFF, sizeof m_aPathAux);
     std::memset(m_aPathMoveCount, 0, sizeof m_aPathMoveCount);
     for (TMove*& p : m_aPathMoves) p = nullptr;
+    m_pRootMoveResults = nullptr;
+    m_pRootMoveActive = nullptr;
+    m_pRootMoveStarted = nullptr;
+}
+
+void* TSearchData::FindNextSplitNode(uint16_t nKey) const {
+    auto it = m_mapSplitNodes.upper_bound(nKey);
+    return it == m_mapSplitNodes.end() ? nullptr : it->second;
 }
 
 void TSearchData::ResetForRun(bool bKeepRootLinks) {
@@ -32,6 +65,11 @@ void TSearchData::ResetForRun(bool bKeepRootLinks) {
     m_chVerifyHeuristics = -1;
     m_bFFMCustom = 0;
     m_bFFMPreliminary = 0;
+    m_nRelaxations = 0;
+    m_chRootMovesMode = 0;
+    m_nDoubtfulReason = 0;
+    m_bMovesLogActive = 1;
+    m_bRaisedStop = 0;
 }
 
 TSearchContext::TSearchContext(TChessboard* pRootPos) {
@@ -43,6 +81,20 @@ TSearchContext::TSearchContext(TChessboard* pRootPos) {
         throw std::runtime_error("Cannot allocate memory");
     }
     m_SearchData.m_pRootPos = pRootPos;
+}
+
+TSearchContext* TSearchContext::Clone(TChessboard* pNewOwner) const {
+    auto* pClone = new TSearchContext(pNewOwner);
+    std::memcpy(static_cast<void*>(pClone->m_pPlySlots), m_pPlySlots, sizeof(TChessboard) * TSearchData::PLY_SLOTS);
+    for (uint16_t i = 0; i < TSearchData::PLY_SLOTS; ++i) pClone->m_pPlySlots[i].context = pClone;
+    pClone->m_SearchData = m_SearchData;
+    // The members behind the scratch slots are plain data: one block.
+    const char* pFrom = reinterpret_cast<const char*>(&m_SqmFixedSquares);
+    const char* pEnd = reinterpret_cast<const char*>(this) + sizeof(TSearchContext);
+    std::memcpy(reinterpret_cast<char*>(&pClone->m_SqmFixedSquares), pFrom, size_t(pEnd - pFrom));
+    pClone->m_SearchData.m_pOwnerPos = pNewOwner;
+    pClone->m_SearchData.m_pRootPos = pNewOwner;
+    return pClone;
 }
 
 TSearchContext::~TSearchContext() {

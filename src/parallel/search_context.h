@@ -3,24 +3,20 @@
 // run's settings and working state (TSearchData). A search never allocates positions
 // while it searches; it copies the child of a node into the slot of the node's ply.
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
 
 #include "core/chessboard.h"
 #include "core/move.h"
+#include "platform/sync.h"
 #include "search/zugzwang_triangles.h"
 
-// Settings and working state of one search thread.
-class TSearchData {
-public:
+// The plain part of a search thread's data: copied as one block when a context is
+// cloned (pointer members are then shared, not duplicated).
+struct TSearchDataBlock {
     static constexpr uint16_t PLY_SLOTS = 600;
     static constexpr uint16_t NO_SCRATCH_SLOT = 0xFFFF;
-
-    TSearchData();
-
-    // Path tables to their empty state (the root-move list pointers are dropped, not freed).
-    void ResetPerPlyTables();
-    // Working state to its values for a new run; the root-position link stays with
-    // bKeepRootLinks.
-    void ResetForRun(bool bKeepRootLinks);
 
     TChessboard* m_pOwnerPos = nullptr;  // the position that owns this context
     TChessboard* m_pRootPos = nullptr;   // top of the parent chain of the searched positions
@@ -92,6 +88,64 @@ public:
     uint16_t m_nPreferPrecalcInMemory = 0;
     uint8_t m_bRestrictPrecalcLookups = 0;
     uint8_t m_bRestrictPrecalcLookupsNested = 0;
+
+    // The open move schedulers' neighbours: the spawning thread's data and ply slots (set
+    // by a spawner in each worker's clone), and the ply from which a scheduler worker's
+    // path tables are its own (0 otherwise).
+    uint16_t m_nSpawnPly = 0;
+    TSearchDataBlock* m_pParentData = nullptr;
+    TChessboard* m_pParentSlots = nullptr;
+    // Relaxation steps of the special heuristics taken in this run.
+    uint8_t m_nRelaxations = 0;
+    // The per-root-move lists of the multithreaded root solve (not owned): result (-2 at
+    // the start), active threads, started passes.
+    std::vector<int8_t>* m_pRootMoveResults = nullptr;
+    std::vector<uint8_t>* m_pRootMoveActive = nullptr;
+    std::vector<uint8_t>* m_pRootMoveStarted = nullptr;
+    // The slice of moves a worker searches at its first node; a non-zero mode makes the
+    // next search node take the slice instead of generating (and clear the mode).
+    uint8_t m_nRootMoveCount = 0;
+    TMove* m_pRootMoves = nullptr;
+    uint8_t m_chRootMovesMode = 0;
+    // Why the last position was declared doubtful (the deciding Heur bit or a code).
+    int32_t m_nDoubtfulReason = 0;
+    // The moves log of this thread: may be written, its file, the worker index it was
+    // opened for.
+    uint8_t m_bMovesLogActive = 1;
+    FILE* m_pMovesLog = nullptr;
+    int32_t m_nMovesLogThreadIndex = -1;
+    // Tick count of this thread's last progress callback.
+    uint64_t m_nLastProgressTick = 0;
+    // A search of this thread raised a stop request for its own worker.
+    uint8_t m_bRaisedStop = 0;
+};
+
+// Settings and working state of one search thread: the plain block and the members that
+// own resources (copied member by member).
+class TSearchData : public TSearchDataBlock {
+public:
+    TSearchData();
+    // A copy for a clone: the root-move lists are duplicated, the path move lists dropped.
+    TSearchData(const TSearchData& other);
+    // Copies the resources (unless self) and the plain block; the section stays this one's.
+    TSearchData& operator=(const TSearchData& other);
+    // Closes the moves log only when this context opened it for its own worker.
+    ~TSearchData();
+
+    // Path tables to their empty state (the root-move list pointers are dropped, not freed).
+    void ResetPerPlyTables();
+    // Working state to its values for a new run; the root-position links stay with
+    // bKeepRootLinks.
+    void ResetForRun(bool bKeepRootLinks);
+    // The scheduler stored under the smallest key above nKey, or null. The caller holds
+    // m_csSplitNodes.
+    void* FindNextSplitNode(uint16_t nKey) const;
+
+    // The root moves found so far in this context (unique while its flag is set).
+    CMoveVector m_Answer;
+    // The open move schedulers of the base search, by node plies; only under m_csSplitNodes.
+    std::map<uint16_t, void*> m_mapSplitNodes;
+    mutable platform::CriticalSection m_csSplitNodes;
 };
 
 // One search thread's context.
@@ -101,6 +155,7 @@ struct TSearchContext {
     TChessboard* m_pPlySlots = nullptr;  // PLY_SLOTS positions, zero-filled
     TSearchData m_SearchData;
     TChessboard* m_pScratchSlots = nullptr;  // SCRATCH_SLOTS positions
+    // Every member from here to the end is plain data (Clone copies it as one block).
     // The squares that the single-queen-mate heuristic freezes (filled by its set-up).
     CSquareSet m_SqmFixedSquares;
     // SH_ZUGZWANGTRIANGLES: the reference pattern of the node where it was found.
@@ -141,6 +196,10 @@ struct TSearchContext {
     // Allocates the slots; m_pRootPos := pRootPos. Throws std::runtime_error
     // "Cannot allocate memory" when an allocation fails.
     explicit TSearchContext(TChessboard* pRootPos);
+    // A new context for a worker's position: the ply slots copied (each pointing at the new
+    // context), the search data assigned, owner and root the new position. Scratch slots
+    // are not copied. Throws as the constructor.
+    TSearchContext* Clone(TChessboard* pNewOwner) const;
     ~TSearchContext();
     TSearchContext(const TSearchContext&) = delete;
     TSearchContext& operator=(const TSearchContext&) = delete;

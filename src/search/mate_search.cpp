@@ -9,6 +9,7 @@
 #include "heuristics/heuristic_selection.h"
 #include "heuristics/move_filter.h"
 #include "parallel/moves_log.h"
+#include "parallel/progress.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 #include "search/black_reply_ordering.h"
@@ -90,6 +91,11 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
         const TSearchResult r = WhiteHasMateInOne(b) ? SEARCH_MATE : SEARCH_NO_MATE;
         if constexpr (LogMoves) WriteResultToMovesLog(b, r);
         return r;
+    }
+
+    // S5: progress tick at plies 9, 25, 41 ... .
+    if (b.pliesLeft % 16 == 9 && (b.pliesLeft == 9 || b.rootPlies - b.pliesLeft > 8)) {
+        if (TProgressCallback pfn = GetProgressCallback()) pfn(&b, nullptr);
     }
 
     // S7: White's move list, step-wise near the leaves, else whole and filtered.

@@ -35,7 +35,8 @@ inline constexpr int8_t ROOT_QUICK_MODE_REFUSAL = int8_t(252);  // -4
 //   allowThreadProposal: the solve may return 252 or -k (thread proposal);
 //   freshRegister: clear and refill the temporary register before the search;
 //   prepareOnly: return 255 once the root moves are ready;
-//   callCompletion: call the problem's completion callback at the end;
+//   callCompletion: the completion notice at the end (the problem record has no completion
+//     callback yet, so nothing is called; never the solution callback);
 //   firstPass: 1 normally, 2 runs every heuristic pass as the pass without heuristics.
 // A stop (problem solve state 3, e.g. a time limit) ends the passes: the result is then
 // 0 unless a key was already found, and the root's search data has m_bRunStopped set,

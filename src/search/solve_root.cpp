@@ -11,6 +11,7 @@
 #include "heuristics/heuristic_selection.h"
 #include "heuristics/special_heuristics.h"
 #include "parallel/moves_log.h"
+#include "parallel/progress.h"
 #include "parallel/search_context.h"
 #include "platform/clock.h"
 #include "problems/chess_problem.h"
@@ -233,6 +234,9 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
                 status[k] = 0;
             }
             if (problem && pass != 0) problem->AdvanceProgress();
+            if (pResults) {
+                if (TProgressCallback pfn = GetProgressCallback()) pfn(&root, nullptr);
+            }
         }
         if (problem && problem->IsSkipMeantFor(worker)) problem->RestoreSavedSolveState();
         pass = pass == 0 ? passAfterQuick() : uint8_t(pass + 1);
@@ -241,9 +245,9 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
     // 8. End.
     if (root.pass > 2) root.pass = 2;
     if (stopped && ctx) ctx->m_SearchData.m_bRunStopped = 1;
-    if (callCompletion && problem && problem->m_fnSolutionFound)
-        problem->m_fnSolutionFound(count ? moves[0].AsUint32() : 0, nullptr, problem->GetId(),
-                                   problem->GetDescription());
+    // The problem record has no completion callback of its own; the solution callback must
+    // not be called for it (a caller would take the call for one more key).
+    (void)callCompletion;
     return keyFound ? 1 : 0;
 }
 
