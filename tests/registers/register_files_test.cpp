@@ -63,6 +63,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_dir = std::filesystem::temp_directory_path() /
                 (std::string("quarnel_regfiles_") + info->name() + "_" + std::to_string(platform::GetCurrentProcessId()));
+        std::error_code error;  // a folder left by an earlier run goes first
+        std::filesystem::remove_all(m_dir, error);
         std::filesystem::create_directories(m_dir);
         PrepareRegister(m_Problem.m_TempRegister, 256, 1000000);
     }
