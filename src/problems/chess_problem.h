@@ -328,6 +328,27 @@ public:
     // the problem are pending; true when none is pending at the end.
     bool WaitForPendingQueries(uint32_t nLimitMs, int16_t nBound);
 
+    // Run preparation (problem_run.cpp).
+    // Settles scheduler, solve mode, thread count and multithreading levels for a run
+    // (nThreads 0: the problem's own count) and returns the root position.
+    TChessboard* PrepareForSolving(uint8_t nThreads);
+    // Rebuilds the root for the thread count (0: the physical cores, at most 255); the
+    // problem's THREADS option wins. The squares and the solve-mode bits are kept.
+    void SetThreadCount(uint8_t nThreads);
+    // Puts the problem's heuristic options (m_mapHeuristicOptions) on the position.
+    void ApplyHeuristicOptions(TChessboard& position);
+    // Positions remembered as mates in the given plies, put back into the temporary
+    // register after it has been emptied.
+    void StorePosition(const uint8_t* pSquares, uint16_t nPlies);
+    void ReinsertStoredPositionsIntoRegister(const TChessboard& position);
+    // Checks White's first moves (in the order the search takes them) against the
+    // expected order; the first differing expected move is marked and a stop requested.
+    // With a position the moves are first passed through the heuristic move filter.
+    void CompareExpectedSortWhiteMoves(const TMove* pMoves, size_t nCount, TChessboard* pPosition);
+    // "ExpectedSortWhiteMoves failed: move " + the number of the first marked expected
+    // move (its mark is taken off), or empty.
+    std::string GetExpectedSortFailure();
+
 private:
     int PositionOfDefenceMove(TMove move) const;
 };

@@ -5,6 +5,7 @@
 // Reading is strict: the first error ends it with an exception (std::string or
 // std::wstring) whose text says what went wrong, followed by "\nwhen loading file " and the
 // path; the problems stored before the error stay in the target map.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -25,6 +26,11 @@ inline constexpr int32_t MAX_SELFMATE_MOVES = 299;
 inline constexpr int32_t MAX_MOVES_SECTION_MOVES = 254;
 // The most moves of an answer list.
 inline constexpr size_t MAX_ANSWER_MOVES = 256;
+
+// When set (the default), the reader prints "Problem <n> read from file." to the standard
+// output for each problem; the console program clears it (its standard output carries
+// results only).
+extern std::atomic<bool> ReportProblemsRead;
 
 // Reads the whole file into the map (problems of the same number replace earlier ones).
 // With bCreateWhenMissing a missing file is first created from the new-file template.

@@ -24,6 +24,8 @@
 #include "problems/settings.h"
 #include "problems/text_utils.h"
 
+std::atomic<bool> ReportProblemsRead{true};
+
 namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix)
@@ -637,7 +639,8 @@ void ReadProblemText(const std::string& sText, TProblemMap& target)
             } else {
                 target[nId] = problem.release();
             }
-            std::printf("Problem %d read from file.\n", static_cast<int>(nId));
+            if (ReportProblemsRead.load(std::memory_order_relaxed))
+                std::printf("Problem %d read from file.\n", static_cast<int>(nId));
         }
         TTextCursor lookAhead = cursor;
         if (NextLexem(lookAhead, false, false).empty())

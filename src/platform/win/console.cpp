@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/console.h"
+
 #include "platform/internal.h"
 #include "platform/text.h"
 
@@ -20,6 +22,13 @@ void WriteToStandardError(const std::string& utf8)
     }
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);
+}
+
+bool IsStandardErrorTerminal()
+{
+    const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode) != 0;
 }
 
 }  // namespace platform

@@ -1,0 +1,466 @@
+#include "solve/engine_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/chessboard.h"
+#include "core/move_text.h"
+#include "parallel/search_context.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "problems/chess_problem.h"
+#include "problems/file_utils.h"
+#include "problems/problem_collection.h"
+#include "problems/settings.h"
+#include "registers/do_files.h"
+#include "registers/global/engine_run_support.h"
+#include "solve/root_solve.h"
+#include "solve/solve_control.h"
+
+namespace {
+
+constexpr const wchar_t* kRegressionLogName = L"RegressionTest.log";
+
+platform::CriticalSection RootSolveSection;
+TRootSolveFunction RootSolveOverride;
+
+platform::CriticalSection RegressionLogSection;
+std::function<void(const std::string&)> RegressionLogEcho;
+
+TRootSolveFunction GetRootSolveFunction()
+{
+    platform::CCriticalSectionScope lock(RootSolveSection);
+    if (RootSolveOverride)
+        return RootSolveOverride;
+    return SolveProblemRoot;
+}
+
+// The scheduler levels of a position: the smaller of the value and L, where L is 0 up to
+// 15 plies at the root (17 when the selection word has bit 0x2) and half the plies above
+// that; a negative value stays.
+int16_t LimitSchedulerLevelsForPosition(const TChessboard& position, int16_t shValue)
+{
+    if (shValue < 0)
+        return shValue;
+    const int nBase = (position.selectionFlags & 0x2) ? 17 : 15;
+    const int nLimit = position.rootPlies <= nBase ? 0 : (position.rootPlies - nBase) / 2;
+    return static_cast<int16_t>(std::min<int>(shValue, nLimit));
+}
+
+std::string MoveTextOnPosition(const TChessboard* pPosition, TMove move, bool bPawnFileChangeCaptures)
+{
+    char buffer[16] = {};
+    uint8_t chPiece = 0;
+    bool bCapture = false;
+    if (pPosition != nullptr && move.from < 64 && move.to < 64) {
+        chPiece = pPosition->squares[move.from];
+        bCapture = pPosition->squares[move.to] != 0;
+        if (bPawnFileChangeCaptures && chPiece == WHITE_PAWN && FileOf(move.from) != FileOf(move.to))
+            bCapture = true;
+    }
+    MoveToText(move, buffer, chPiece, bCapture);
+    return buffer;
+}
+
+bool SameMoveSets(const std::vector<TMove>& found, const CMoveVector& expected)
+{
+    return HaveSameMoves(found, expected.m_vMoves);
+}
+
+}  // namespace
+
+void SetRootSolveFunction(TRootSolveFunction fn)
+{
+    platform::CCriticalSectionScope lock(RootSolveSection);
+    RootSolveOverride = std::move(fn);
+}
+
+uint32_t GetRegisterBucketCount(uint16_t nPlies, uint64_t nTempRegLimitMB)
+{
+    if (nPlies < 15)
+        return 16384;
+    if (nPlies < 23 || nTempRegLimitMB <= 8192)
+        return 524288;
+    return 4194304;
+}
+
+// ---------------------------------------------------------------------------------------
+// Regression lines
+
+std::string FormatThreadLabel(uint8_t chRunFlags, size_t nThreads)
+{
+    std::string sLabel;
+    if (chRunFlags == 1 || chRunFlags == 5)
+        sLabel = "SnglSolution,";
+    else if (chRunFlags == 2 || chRunFlags == 6)
+        sLabel = "AllSolutions,";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%2zuthrd(s)", nThreads);
+    return sLabel + buffer;
+}
+
+std::string FormatNumberedMoveList(const std::vector<TMove>& moves, const TChessboard& position)
+{
+    std::string sText;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%zu. ", i + 1);
+        sText += buffer;
+        sText += MoveTextOnPosition(&position, moves[i], false);
+        sText += "\n";
+    }
+    return sText;
+}
+
+std::string FormatRegressionLine(const TRegressionLineInput& in)
+{
+    const std::string sLabel = FormatThreadLabel(in.m_chRunFlags, in.m_nThreads);
+    char szSuffix[16];
+    std::snprintf(szSuffix, sizeof szSuffix, " M%d", in.m_nMirrored);
+    const long long nElapsed = static_cast<long long>(in.m_nElapsedMs);
+    const std::vector<TMove> noMoves;
+    const std::vector<TMove>& found = in.m_pFound != nullptr ? *in.m_pFound : noMoves;
+    char buffer[512];
+
+    if ((in.m_nOptions & OPTION_EXPECTEDSORTWHITEMOVES) && !in.m_sExpectedSortError.empty()) {
+        std::snprintf(buffer, sizeof buffer, "[%s] Test #%u%s failed: ", sLabel.c_str(), in.m_nProblemId, szSuffix);
+        return buffer + in.m_sExpectedSortError + "\n";
+    }
+    if (in.m_nOptions & OPTION_EXPECTEDSORTWHITEMOVESONLY) {
+        std::snprintf(buffer, sizeof buffer, "[%s] Test #%u%s ok (%lld msec) - ExpectedSortWhiteMovesOnly.\n",
+                      sLabel.c_str(), in.m_nProblemId, szSuffix, nElapsed);
+        return buffer;
+    }
+
+    const bool bAnswerGiven = in.m_pAnswers != nullptr && !in.m_pAnswers->empty();
+    // Without an answer only the main variant's first move can be checked; a problem that
+    // gives neither has nothing to compare and gets the informational line.
+    const bool bCheckable = bAnswerGiven || (in.m_bHasMainVariant && in.m_bMainVariantHasMove);
+    std::string sFoundText;
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i != 0)
+            sFoundText += ", ";
+        sFoundText += MoveTextOnPosition(in.m_pRoot, found[i], true);
+    }
+
+    if (in.m_bStopped) {
+        // A stopped run has not finished its search: it neither passes nor fails.
+        std::snprintf(buffer, sizeof buffer, "[%s] %s%u%s stopped (%lld msec)", sLabel.c_str(),
+                      bCheckable ? "Test #" : "Prob.#", in.m_nProblemId, szSuffix, nElapsed);
+        std::string sLine = buffer;
+        if (!found.empty())
+            sLine += " - found so far: " + sFoundText;
+        return sLine + ".\n";
+    }
+
+    if (bCheckable) {
+        bool bOk;
+        if (bAnswerGiven)
+            bOk = SameMoveSets(found, *in.m_pAnswers);
+        else
+            bOk = found.size() == 1 && found[0] == in.m_MainVariantFirst;
+        if (bOk) {
+            std::snprintf(buffer, sizeof buffer, "[%s] Test #%u%s ok (%lld msec).\n", sLabel.c_str(),
+                          in.m_nProblemId, szSuffix, nElapsed);
+            return buffer;
+        }
+        std::vector<TMove> expected;
+        if (bAnswerGiven)
+            expected = in.m_pAnswers->m_vMoves;
+        else
+            expected.push_back(in.m_MainVariantFirst);
+        TChessboard empty;
+        const TChessboard& root = in.m_pRoot != nullptr ? *in.m_pRoot : empty;
+        std::snprintf(buffer, sizeof buffer, "[%s] Test #%u%s failed:\n\tfound:\n", sLabel.c_str(),
+                      in.m_nProblemId, szSuffix);
+        return buffer + FormatNumberedMoveList(found, root) + "\tshould be:\n" +
+               FormatNumberedMoveList(expected, root);
+    }
+
+    std::snprintf(buffer, sizeof buffer, "[%s] Prob.#%u%s ", sLabel.c_str(), in.m_nProblemId, szSuffix);
+    std::string sLine = buffer;
+    sLine += found.empty() ? std::string("No solution") : sFoundText;
+    std::snprintf(buffer, sizeof buffer, " (%lld msec).\n", nElapsed);
+    return sLine + buffer;
+}
+
+void AppendRegressionLog(const std::string& sText)
+{
+    platform::CCriticalSectionScope lock(RegressionLogSection);
+    const std::wstring wsPath = platform::BuildPath(kRegressionLogName);
+    if (FILE* pFile = platform::OpenFile(wsPath, "a")) {
+        std::fwrite(sText.data(), 1, sText.size(), pFile);
+        std::fclose(pFile);
+    }
+    if (RegressionLogEcho)
+        RegressionLogEcho(sText);
+}
+
+void SetRegressionLogEcho(std::function<void(const std::string&)> fnEcho)
+{
+    platform::CCriticalSectionScope lock(RegressionLogSection);
+    RegressionLogEcho = std::move(fnEcho);
+}
+
+void BackupRegressionLog()
+{
+    const std::wstring wsPath = platform::BuildPath(kRegressionLogName);
+    platform::RemoveFile(wsPath + L".BAK");
+    RotateRegressionLog();
+}
+
+// ---------------------------------------------------------------------------------------
+// Watchdog
+
+CRunWatchdog::CRunWatchdog(TChessProblem& problem, int32_t nLimitSeconds)
+    : m_problem(problem), m_nLimitSeconds(nLimitSeconds)
+{
+    if (nLimitSeconds < 0)
+        return;  // no limit: nothing to watch
+    auto* pHandle = new platform::CThreadHandle(platform::StartThread([this] { Watch(); }, 256 * 1024));
+    if (pHandle->IsEmpty()) {
+        delete pHandle;
+        return;
+    }
+    m_pThread = pHandle;
+}
+
+CRunWatchdog::~CRunWatchdog()
+{
+    Finish();
+}
+
+bool CRunWatchdog::Finish()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDone = true;
+    }
+    m_cvWake.notify_all();
+    if (m_pThread != nullptr) {
+        auto* pHandle = static_cast<platform::CThreadHandle*>(m_pThread);
+        pHandle->Join();
+        delete pHandle;
+        m_pThread = nullptr;
+    }
+    return m_bTimeLimitHit.load();
+}
+
+void CRunWatchdog::Watch()
+{
+    const uint64_t nStart = platform::GetTickCount64();
+    const uint64_t nLimitMs = uint64_t(m_nLimitSeconds) * 1000;
+    uint64_t nPausedMs = 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_bDone)
+            return;
+        const uint64_t nNow = platform::GetTickCount64();
+        const bool bAllPaused = m_problem.m_chSolveState.load() == SOLVE_PAUSE &&
+                                m_problem.m_shSolveValue.load() == SOLVE_ALL_THREADS;
+        if (bAllPaused) {
+            // Time spent paused does not count against the limit.
+            m_cvWake.wait_for(lock, std::chrono::seconds(1));
+            nPausedMs += platform::GetTickCount64() - nNow;
+            continue;
+        }
+        if (nNow - nStart > nLimitMs + nPausedMs)
+            break;
+        m_cvWake.wait_for(lock, std::chrono::seconds(1));
+    }
+    m_bTimeLimitHit.store(true);
+    m_problem.RequestStop();
+}
+
+// ---------------------------------------------------------------------------------------
+// The engine run
+
+CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseStoredAnswer,
+                      uint64_t* pPauseMs, uint32_t nRequiredHeur, bool bRegression,
+                      const std::function<bool(uint32_t)>& fnResetClock)
+{
+    (void)bUseStoredAnswer;  // the solved-problems answers are consulted by the GUI's runs
+    info = TEngineRunInfo{};
+    CMoveVector result;
+
+    // 1. Run reset.
+    TScopedInt requiredHeur(&problem.m_nRequiredHeur, nRequiredHeur);
+    problem.m_bStopRequested.store(0);
+    problem.ClearPositionNodeCounts();
+    g_shLastRemovedLevel.store(0);
+    problem.m_nRunStart = platform::GetTickCount64();
+
+    // 2-3. Autosave backup and register size.
+    BackupAutoSaveRegisterFile(true);
+    problem.m_TempRegister.Resize(GetRegisterBucketCount(problem.m_nPlies, g_Settings.TempRegLimitMB), true);
+
+    // 5. The pass. A problem solved only mirrored is solved by the regression test alone.
+    if ((problem.m_nOptions & OPTION_MIRRORONLY) && !bRegression) {
+        BackupAutoSaveRegisterFile(true);
+        return result;
+    }
+    TLiveSolutionsLease lease(&LiveSolutionsPool);
+    if (problem.m_chSolveMode & SOLVE_MODE_ALL_SOLUTIONS) {
+        if (lease.Acquire(&problem.m_pLiveSolutions) == nullptr)
+            ShowTooManyProblemsWarning();
+    }
+    problem.m_bSafeMode = (!g_Settings.QuickMode || (problem.m_nOptions & OPTION_SAFEMODE) ||
+                           (problem.m_pEngineOverrides != nullptr && problem.m_pEngineOverrides->m_chSafeMode > 0))
+                              ? 1
+                              : 0;
+    problem.m_bStopRequested.store(0);
+    uint8_t nForcedThreads = 0;
+
+    TRegressionLineInput line;
+    if (TVariant* pMain = FindMainVariant(problem)) {
+        line.m_bHasMainVariant = true;
+        if (!pMain->m_vMoves.empty()) {
+            line.m_bMainVariantHasMove = true;
+            line.m_MainVariantFirst = pMain->m_vMoves[0].m_move;
+        }
+    }
+    line.m_nMirrored = problem.m_bMirroredByTest;
+    uint64_t nStart = platform::GetTickCount64();
+    uint64_t nPauseMs = pPauseMs != nullptr ? *pPauseMs : 0;
+    bool bProposalAllowed = problem.m_chThreadsOption < 0 && problem.m_chHybridPhase < 2;
+    int8_t r = 0;
+
+    for (;;) {
+        // 7. Preparation (again after an accepted proposal of another thread count).
+        if (nForcedThreads != 0 || bRegression)
+            problem.PrepareForSolving(nForcedThreads);
+        if (problem.m_fnPhaseStart)
+            problem.m_fnPhaseStart(&problem, nForcedThreads);
+        TChessboard* pRoot = problem.GetRootBoard();
+
+        // 8-9. The pass runs: the finished flag is down until it ends.
+        TScopedByte finished(&problem.m_bFinished, 0);
+        if (pRoot->context != nullptr)
+            pRoot->context->m_SearchData.m_pRootPos = pRoot;
+        {
+            CMoveVector none;
+            problem.m_vSolutions = none;
+        }
+        InitProblemStart(*pRoot, problem.m_nPlies, true, nullptr);
+
+        // 11. Scheduler levels.
+        if (problem.m_pEngineOverrides != nullptr && problem.m_pEngineOverrides->m_chSchedulerLevels >= 0) {
+            problem.m_chSchedulerLevels = static_cast<uint8_t>(problem.m_pEngineOverrides->m_chSchedulerLevels);
+        } else {
+            const int16_t shValue = problem.m_shSchedulerLevelsOption >= 0 ? problem.m_shSchedulerLevelsOption
+                                                                           : g_Settings.SchedulerLevels;
+            problem.m_chSchedulerLevels = static_cast<uint8_t>(std::max<int16_t>(0, LimitSchedulerLevelsForPosition(*pRoot, shValue)));
+        }
+        if (problem.m_chSchedulerLevels == 0)
+            problem.m_bCustomScheduler = 0;
+
+        // 13. Unusual material: the user may decline (the console answers with the default).
+        if (!bRegression && !problem.ConfirmQueenAndPawnCount(true))
+            return result;
+
+        problem.m_sInitialHeuristics = "initial position check pending...";
+
+        // 19-23. The root solve under the watchdog; a proposal of another thread count
+        // repeats it.
+        const TRootSolveFunction fnSolve = GetRootSolveFunction();
+        CRunWatchdog watchdog(problem, SolveTimeLimitSeconds.load());
+        result.Clear();
+        r = fnSolve(*pRoot, problem.m_nPlies, result, bProposalAllowed);
+        const bool bStoppedForAll = problem.m_chSolveState.load() == SOLVE_STOP &&
+                                    problem.m_shSolveValue.load() == SOLVE_ALL_THREADS;
+        if (r < 0 && !bStoppedForAll) {
+            // The root proposes N threads: accepted without asking, as a run without a
+            // user accepts it. The run is repeated once with that many threads and no
+            // further proposal.
+            watchdog.Finish();
+            nForcedThreads = static_cast<uint8_t>(std::min(-int(r), 127));
+            bProposalAllowed = false;
+            nPauseMs = 0;
+            nStart = platform::GetTickCount64();
+            continue;
+        }
+        info.m_bTimeLimitHit = watchdog.Finish();
+        break;
+    }
+
+    // 24-25. Bookkeeping.
+    const uint64_t nRun = platform::GetTickCount64() - nStart;
+    problem.m_vSolutions = result;
+    info.m_chRootResult = r;
+    info.m_bStopped = info.m_bTimeLimitHit || problem.m_bStopRequested.load() != 0;
+    info.m_nElapsedMs = nRun > nPauseMs ? nRun - nPauseMs : 0;
+    if (pPauseMs != nullptr)
+        *pPauseMs = nPauseMs;
+
+    if (r != 127) {
+        TChessboard* pRoot = problem.GetRootBoard();
+        if (problem.m_nPlies >= 13 && !info.m_bStopped) {
+            if (problem.m_chSolveMode & SOLVE_MODE_FIRST_SOLUTION)
+                problem.m_SolvedProblemsRegister.RecordNoSolution(static_cast<int16_t>(problem.m_nPlies),
+                                                                  result.empty() ? nullptr : &result[0],
+                                                                  static_cast<uint32_t>(info.m_nElapsedMs));
+            else
+                problem.m_SolvedProblemsRegister.RecordSolution(result, static_cast<int16_t>(problem.m_nPlies),
+                                                                static_cast<uint32_t>(info.m_nElapsedMs));
+        }
+        if (bRegression && problem.m_chHybridPhase != 1) {
+            ClearDoFileEntries();
+            line.m_chRunFlags = problem.m_chSolveMode;
+            line.m_nThreads = problem.GetThreadsInUse();
+            line.m_nProblemId = problem.GetId();
+            line.m_nOptions = problem.m_nOptions;
+            if (problem.m_nOptions & OPTION_EXPECTEDSORTWHITEMOVES)
+                line.m_sExpectedSortError = problem.GetExpectedSortFailure();
+            line.m_pAnswers = &problem.m_vAnswerMoves;
+            line.m_pFound = &result.m_vMoves;
+            line.m_pRoot = pRoot;
+            line.m_nElapsedMs = static_cast<int64_t>(info.m_nElapsedMs);
+            line.m_bStopped = info.m_bStopped;
+            if (!fnResetClock || fnResetClock(problem.GetId()))
+                AppendRegressionLog(FormatRegressionLine(line));
+        }
+    }
+    BackupAutoSaveRegisterFile(true);
+    return result;
+}
+
+CMoveVector RunBruteForcePhases(TChessProblem& problem, TEngineRunInfo& info, bool bRegression)
+{
+    info = TEngineRunInfo{};
+    if (bRegression)
+        return {};
+    const bool bHybrid = StartSolveMode.load() == 2 || (problem.m_nOptions & OPTION_HYBRIDBRUTEFORCE);
+    problem.m_chHybridPhase = bHybrid ? 1 : 0;
+    CMoveVector result;
+    uint64_t nElapsed = 0;
+    TEngineOverrides* pSaved = problem.m_pEngineOverrides;
+    if (bHybrid) {
+        TEngineOverrides phaseOne;
+        phaseOne.m_chSafeMode = HybridPhaseOneOverride.m_chSafeMode;
+        problem.m_pEngineOverrides = &phaseOne;
+        problem.m_chSolveMode = SOLVE_MODE_FIRST_SOLUTION | SOLVE_MODE_KEEP_ONCE;
+        uint64_t nPause = 0;
+        result = RunEngine(problem, info, SolvedProblemsLookupFlag.load() != 0, &nPause, 0, false, {});
+        problem.m_pEngineOverrides = pSaved;
+        nElapsed = info.m_nElapsedMs;
+        if (info.m_bStopped)
+            return result;
+    }
+    problem.m_chHybridPhase = 2;
+    TEngineOverrides bruteForce;
+    bruteForce.m_chSafeMode = BruteForcePhaseOverride.m_chSafeMode;
+    bruteForce.m_chMultithreadingLevels = BruteForcePhaseOverride.m_chMultithreadingLevels;
+    bruteForce.m_chSchedulerLevels = BruteForcePhaseOverride.m_chSchedulerLevels;
+    bruteForce.m_nThreads = BruteForcePhaseOverride.m_nThreads;
+    problem.m_pEngineOverrides = &bruteForce;
+    problem.m_chSolveMode = SOLVE_MODE_ALL_SOLUTIONS | SOLVE_MODE_KEEP_ONCE;
+    problem.PrepareForSolving(0);
+    result = RunEngine(problem, info, SolvedProblemsLookupFlag.load() != 0, nullptr, 0, false, {});
+    problem.m_pEngineOverrides = pSaved;
+    info.m_nElapsedMs += nElapsed;
+    return result;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Positions from FEN with a search context of their own, moves from long notation, a
+// temporary start directory, and a stand-in root solve for the tests of solve control.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/chessboard.h"
+#include "core/move_text.h"
+#include "parallel/search_context.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+// A position with its own search context, freed with it.
+struct TOwnedPosition {
+    std::unique_ptr<TChessboard> m_pBoard;
+
+    TOwnedPosition(const std::string& sFen, uint16_t nPlies) : m_pBoard(new TChessboard(true)) {
+        EXPECT_TRUE(m_pBoard->SetFromFEN(sFen, nullptr, nullptr)) << sFen;
+        m_pBoard->pliesLeft = nPlies;
+        m_pBoard->rootPlies = nPlies;
+        m_pBoard->InitFromSquares(true);
+    }
+    ~TOwnedPosition() { FreeSearchContext(m_pBoard.get()); }
+    TChessboard& operator*() { return *m_pBoard; }
+};
+
+inline TMove MoveFromText(const std::string& sText, bool bWhite = true) {
+    TMove move{};
+    TextToMove(move, sText, bWhite);
+    return move;
+}
+
+// Makes a fresh directory the start directory for the life of the object.
+class CTemporaryStartDirectory {
+public:
+    explicit CTemporaryStartDirectory(const std::string& sName) {
+        m_path = std::filesystem::temp_directory_path() /
+                 (sName + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+        m_wsSaved = platform::GetStartDirectory();
+        platform::SetStartDirectory(platform::Utf8ToWide(m_path.string()));
+    }
+    ~CTemporaryStartDirectory() {
+        platform::SetStartDirectory(m_wsSaved);
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::filesystem::path File(const std::string& sName) const { return m_path / sName; }
+
+private:
+    std::filesystem::path m_path;
+    std::wstring m_wsSaved;
+};
+
+inline std::string ReadTextFile(const std::filesystem::path& path) {
+    auto text = platform::ReadWholeFile(platform::Utf8ToWide(path.string()));
+    return text ? *text : std::string();
+}
+
+inline void WriteTextFile(const std::filesystem::path& path, const std::string& sText) {
+    FILE* pFile = platform::OpenFile(platform::Utf8ToWide(path.string()), "wb");
+    ASSERT_NE(pFile, nullptr);
+    std::fwrite(sText.data(), 1, sText.size(), pFile);
+    std::fclose(pFile);
+}
