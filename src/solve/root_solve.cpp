@@ -1,12 +1,20 @@
 #include "solve/root_solve.h"
 
-#include <string>
+#include "core/chessboard.h"
+#include "parallel/multithreaded_root.h"
+#include "problems/chess_problem.h"
+#include "problems/settings.h"
+#include "search/mate_search.h"
 
 int8_t SolveProblemRoot(TChessboard& root, uint16_t nPlies, CMoveVector& keys, bool bProposalAllowed)
 {
-    (void)root;
-    (void)nPlies;
-    (void)keys;
-    (void)bProposalAllowed;
-    throw std::string("The mate search is not available in this build.");
+    const TChessProblem* pProblem = root.problem;
+    const bool bLog = g_Settings.LogMoves;
+    if (pProblem == nullptr || pProblem->GetThreadsInUse() <= 1) {
+        const bool bFresh = g_Settings.ClearRegisterOnStartSolving;
+        return bLog ? SolveRootWithLog(root, nPlies, &keys, false, bProposalAllowed, bFresh, false, true, 1)
+                    : SolveRoot(root, nPlies, &keys, false, bProposalAllowed, bFresh, false, true, 1);
+    }
+    return bLog ? SolveRootMultithreadedWithLog(root, nPlies, &keys, bProposalAllowed)
+                : SolveRootMultithreaded(root, nPlies, &keys, bProposalAllowed);
 }
