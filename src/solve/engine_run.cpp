@@ -18,6 +18,7 @@
 #include "problems/settings.h"
 #include "registers/do_files.h"
 #include "registers/global/engine_run_support.h"
+#include "solve/result_texts.h"
 #include "solve/root_solve.h"
 #include "solve/solve_control.h"
 
@@ -39,32 +40,7 @@ TRootSolveFunction GetRootSolveFunction()
     return SolveProblemRoot;
 }
 
-// The scheduler levels of a position: the smaller of the value and L, where L is 0 up to
-// 15 plies at the root (17 when the selection word has bit 0x2) and half the plies above
-// that; a negative value stays.
-int16_t LimitSchedulerLevelsForPosition(const TChessboard& position, int16_t shValue)
-{
-    if (shValue < 0)
-        return shValue;
-    const int nBase = (position.selectionFlags & 0x2) ? 17 : 15;
-    const int nLimit = position.rootPlies <= nBase ? 0 : (position.rootPlies - nBase) / 2;
-    return static_cast<int16_t>(std::min<int>(shValue, nLimit));
-}
 
-std::string MoveTextOnPosition(const TChessboard* pPosition, TMove move, bool bPawnFileChangeCaptures)
-{
-    char buffer[16] = {};
-    uint8_t chPiece = 0;
-    bool bCapture = false;
-    if (pPosition != nullptr && move.from < 64 && move.to < 64) {
-        chPiece = pPosition->squares[move.from];
-        bCapture = pPosition->squares[move.to] != 0;
-        if (bPawnFileChangeCaptures && chPiece == WHITE_PAWN && FileOf(move.from) != FileOf(move.to))
-            bCapture = true;
-    }
-    MoveToText(move, buffer, chPiece, bCapture);
-    return buffer;
-}
 
 bool SameMoveSets(const std::vector<TMove>& found, const CMoveVector& expected)
 {
@@ -110,7 +86,7 @@ std::string FormatNumberedMoveList(const std::vector<TMove>& moves, const TChess
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%zu. ", i + 1);
         sText += buffer;
-        sText += MoveTextOnPosition(&position, moves[i], false);
+        sText += GetMoveTextOnPosition(&position, moves[i], false);
         sText += "\n";
     }
     return sText;
@@ -144,7 +120,7 @@ std::string FormatRegressionLine(const TRegressionLineInput& in)
     for (size_t i = 0; i < found.size(); ++i) {
         if (i != 0)
             sFoundText += ", ";
-        sFoundText += MoveTextOnPosition(in.m_pRoot, found[i], true);
+        sFoundText += GetMoveTextOnPosition(in.m_pRoot, found[i], true);
     }
 
     if (in.m_bStopped) {
@@ -353,7 +329,7 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
         } else {
             const int16_t shValue = problem.m_shSchedulerLevelsOption >= 0 ? problem.m_shSchedulerLevelsOption
                                                                            : g_Settings.SchedulerLevels;
-            problem.m_chSchedulerLevels = static_cast<uint8_t>(std::max<int16_t>(0, LimitSchedulerLevelsForPosition(*pRoot, shValue)));
+            problem.m_chSchedulerLevels = static_cast<uint8_t>(std::max<int16_t>(0, GetSchedulerLevelsForPosition(*pRoot, shValue)));
         }
         if (problem.m_chSchedulerLevels == 0)
             problem.m_bCustomScheduler = 0;

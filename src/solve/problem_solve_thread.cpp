@@ -15,17 +15,6 @@
 
 namespace {
 
-// The scheduler levels of the root: the smaller of the value and L (0 up to 15 plies at
-// the root, 17 with bit 0x2 of the selection word; half the plies above that).
-int16_t LimitSchedulerLevels(const TChessboard& root, int16_t shValue)
-{
-    if (shValue < 0)
-        return shValue;
-    const int nBase = (root.selectionFlags & 0x2) ? 17 : 15;
-    const int nLimit = root.rootPlies <= nBase ? 0 : (root.rootPlies - nBase) / 2;
-    return static_cast<int16_t>(std::min<int>(shValue, nLimit));
-}
-
 void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
 {
     const uint32_t nId = problem.GetId();
@@ -36,7 +25,7 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
                               ? 1
                               : 0;
     problem.m_chSchedulerLevels =
-        static_cast<uint8_t>(std::max<int16_t>(0, LimitSchedulerLevels(*pRoot, g_Settings.SchedulerLevels)));
+        static_cast<uint8_t>(std::max<int16_t>(0, GetSchedulerLevelsForPosition(*pRoot, g_Settings.SchedulerLevels)));
     problem.m_bCustomScheduler = g_Settings.CustomScheduler ? 1 : 0;
     problem.m_chMultithreadingLevels = g_Settings.MultithreadingLevels ? 1 : 0;
 

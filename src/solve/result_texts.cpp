@@ -100,14 +100,6 @@ std::map<uint32_t, std::set<TReportedMoveKey>> ReportedMoves;
 std::map<uint32_t, std::wstring> FoundSoFarTexts;
 std::set<uint32_t> DefenceAnalysisProblems;
 
-// The long-notation text of a move on the position before it.
-std::string MoveTextOnPosition(const TChessboard& position, TMove move)
-{
-    char buffer[16] = {};
-    const bool bCapture = move.to < 64 && position.squares[move.to] != 0;
-    MoveToText(move, buffer, move.from < 64 ? position.squares[move.from] : 0, bCapture);
-    return buffer;
-}
 
 // Plays a White move on a copy of the position (linked to it); false when refused.
 bool PlayWhiteMoveOnCopy(const TChessboard& position, TMove move, TChessboard& copy)
@@ -203,6 +195,21 @@ void SetDefenceAnalysisRunning(uint32_t nProblemId, bool bRunning)
 // ---------------------------------------------------------------------------------------
 // Move texts
 
+std::string GetMoveTextOnPosition(const TChessboard* pPosition, TMove move, bool bPawnFileChangeCaptures)
+{
+    char buffer[16] = {};
+    uint8_t chPiece = 0;
+    bool bCapture = false;
+    if (pPosition != nullptr && move.from < 64 && move.to < 64) {
+        chPiece = pPosition->squares[move.from];
+        bCapture = pPosition->squares[move.to] != 0;
+        if (bPawnFileChangeCaptures && chPiece == WHITE_PAWN && FileOf(move.from) != FileOf(move.to))
+            bCapture = true;
+    }
+    MoveToText(move, buffer, chPiece, bCapture);
+    return buffer;
+}
+
 uint8_t IsMatingWhiteMove(const TChessboard& position, TMove move)
 {
     TChessboard copy;
@@ -234,7 +241,7 @@ std::wstring FormatMoveListText(const TChessboard& position, const std::vector<T
     for (size_t i = 0; i < moves.size(); ++i) {
         if (i != 0)
             wsText += L", ";
-        std::string sMove = MoveTextOnPosition(position, moves[i]);
+        std::string sMove = GetMoveTextOnPosition(&position, moves[i], false);
         sMove += GetWhiteMoveMark(position, moves[i]);
         wsText += platform::Utf8ToWide(sMove);
         if (pQualities != nullptr) {
@@ -347,7 +354,7 @@ std::wstring FormatSolveCompletedText(const TChessProblem& problem, const std::v
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i != 0)
             wsText += L", ";
-        wsText += platform::Utf8ToWide(MoveTextOnPosition(keyPosition, keys[i]));
+        wsText += platform::Utf8ToWide(GetMoveTextOnPosition(&keyPosition, keys[i], false));
     }
     return wsText;
 }

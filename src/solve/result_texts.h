@@ -30,6 +30,11 @@ void SetDefenceAnalysisRunning(uint32_t nProblemId, bool bRunning);
 // when the move is refused), 1 mate, 2 model mate, 3 ideal mate.
 uint8_t IsMatingWhiteMove(const TChessboard& position, TMove move);
 
+// The long-notation text of a move on the position before it (the moving piece from the
+// from-square; a capture when the to-square is occupied, and with bPawnFileChangeCaptures
+// also when a white pawn changes file). Without a position: squares only.
+std::string GetMoveTextOnPosition(const TChessboard* pPosition, TMove move, bool bPawnFileChangeCaptures);
+
 // "x" mate, "=" stalemate, "++" double check, "+" check, else empty: the mark of a White
 // move played on the position; empty when the rules refuse it.
 std::string GetWhiteMoveMark(const TChessboard& position, TMove move);

@@ -1,5 +1,6 @@
 #include "solve/solve_control.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -70,6 +71,15 @@ void InitProblemStart(TChessboard& position, uint16_t nPlies, bool bClearHeur, c
         pProblem->m_nTotal.exchange(0);
         pProblem->m_fProgress.exchange(0.0f);
     }
+}
+
+int16_t GetSchedulerLevelsForPosition(const TChessboard& position, int16_t shValue)
+{
+    if (shValue < 0)
+        return shValue;
+    const int nBase = (position.selectionFlags & 0x2) ? 17 : 15;
+    const int nLimit = position.rootPlies <= nBase ? 0 : (position.rootPlies - nBase) / 2;
+    return static_cast<int16_t>(std::min<int>(shValue, nLimit));
 }
 
 size_t GetSolveThreadStackBytes(uint16_t nPlies)
