@@ -52,8 +52,9 @@ TEST(ProblemTransformations, ShiftMovesPiecesAndDropsThoseThatLeaveTheBoard)
         const std::string sBefore = Placement(problem);
         problem.ShiftBoard(static_cast<int8_t>(n));
         problem.ShiftBoard(static_cast<int8_t>(-n));
-        if (n >= -2 && n <= 4)
+        if (n >= -2 && n <= 4) {
             EXPECT_EQ(Placement(problem), sBefore) << n;
+        }
         SetRoot(problem, "8/2k5/8/3p4/3P4/8/2K5/8");
     }
     problem.ShiftBoard(9);
