@@ -10,8 +10,8 @@
 
 using TThemeTagRow = std::array<std::wstring, 3>;
 
-// The theme names in table order (rows may repeat). Filled before main runs; the
-// Ukrainian column is completed by FillKnownThemeTags.
+// The theme names in table order (rows may repeat). Filled before main runs; a row
+// without a Ukrainian name would take the English one in FillKnownThemeTags.
 extern std::vector<TThemeTagRow> ThemeTagTable;
 // Per language the set of theme names of its column.
 extern std::array<std::set<std::wstring>, 3> KnownThemeTags;

@@ -63,11 +63,25 @@ TEST_F(Collection, ThemeTagsAreTranslated)
     EXPECT_EQ(problem.m_setTags.count(L"unikanie pata"), 1u);  // the first row with the name
     TranslateTags(problem, 1, false);
     TranslateTags(problem, 2, false);
-    EXPECT_EQ(problem.m_setTags.count(L"stalemate avoidance"), 1u);  // Ukrainian = English
+    EXPECT_EQ(problem.m_setTags.count(L"уникнення пату"), 1u);
+    problem.m_setTags = {L"загроза пату", L"морський змій"};
+    TranslateTags(problem, 0, false);
+    EXPECT_EQ(problem.m_setTags, (std::set<std::wstring>{L"zagrożenie patem", L"wąż morski"}));
     problem.m_setTags = {L"wąż morski"};
     TranslateTags(problem, 1, false);
     EXPECT_EQ(problem.m_setTags, (std::set<std::wstring>{L"sea snake"}));
     EXPECT_EQ(ThemeTagTable.size(), 52u);
+}
+
+TEST_F(Collection, EveryThemeHasAUkrainianNameOfItsOwn)
+{
+    // Two rows share a Ukrainian name exactly when they share the Polish one.
+    for (const TThemeTagRow& a : ThemeTagTable) {
+        EXPECT_FALSE(a[2].empty());
+        EXPECT_NE(a[2], a[1]) << a[1];
+        for (const TThemeTagRow& b : ThemeTagTable)
+            EXPECT_EQ(a[2] == b[2], a[0] == b[0]) << a[1] << " / " << b[1];
+    }
 }
 
 TEST_F(Collection, VariantMoveCommentsAndMirroring)
