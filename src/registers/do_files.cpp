@@ -165,13 +165,15 @@ bool LoadDoFile(const TChessboard& root, bool bValidate) {
     return true;
 }
 
-const TTablebaseAnswer* FindDoFileEntry(const TChessboard& position) {
+// A copy, taken under the lock: a request may fill in or replace the entry at any time.
+std::optional<TTablebaseAnswer> FindDoFileEntry(const TChessboard& position) {
     char buffer[FEN_BUFFER_SIZE];
     std::string key = position.WriteFEN(buffer, false);
     std::replace(key.begin(), key.end(), ' ', '_');
     platform::CCriticalSectionScope scope(TablebaseAnswerLock);
     auto it = FindTablebaseCacheEntry(key, TablebaseAnswerCache);
-    return it == TablebaseAnswerCache.end() ? nullptr : &it->second;
+    if (it == TablebaseAnswerCache.end()) return std::nullopt;
+    return it->second;
 }
 
 void ClearDoFileEntries() {

@@ -5,6 +5,7 @@
 // The cache, its lock, the record format and the file name belong to the tablebase client
 // (online/tablebase_cache.h); this is the register side that writes, reads and looks up.
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,7 @@ bool LoadDoFile(const TChessboard& root, bool bValidate);
 // The cached answer of the position (its move number ignored), or null. The answer may be
 // a pending placeholder (no move list), which callers skip. The pointer stays valid until
 // ClearDoFileEntries.
-const TTablebaseAnswer* FindDoFileEntry(const TChessboard& position);
+std::optional<TTablebaseAnswer> FindDoFileEntry(const TChessboard& position);
 
 // Empties the answer cache.
 void ClearDoFileEntries();

@@ -37,8 +37,8 @@ bool IsSyzygyRequirementMet(TChessProblem& problem)
     // data yet, so the recorded answers decide.
     if (CountMen(*pRoot) > 7)
         return true;
-    const TTablebaseAnswer* pAnswer = FindDoFileEntry(*pRoot);
-    return pAnswer != nullptr && pAnswer->HasMoveList();
+    const std::optional<TTablebaseAnswer> answer = FindDoFileEntry(*pRoot);
+    return answer.has_value() && answer->HasMoveList();
 }
 
 void SolveOnePass(TChessProblem& problem, const TRegressionSolveReport& fnReport)

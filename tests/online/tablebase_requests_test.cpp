@@ -260,9 +260,9 @@ TEST_F(TablebaseRequests, SearchQueryFillsTheCacheForTheLookUp)
     TChessboard position = MakeBoard("4k3/4P3/8/8/8/8/8/3K4 w - - 0 1");
     position.problem = &problem;
     EXPECT_EQ(QueryOnlineTablebaseSync(position), TABLEBASE_REFUSED);
-    const TTablebaseAnswer* pAnswer = FindDoFileEntry(position);
-    ASSERT_NE(pAnswer, nullptr);
-    EXPECT_EQ(*pAnswer, ParseTablebaseAnswer(kSamplePage));
+    const std::optional<TTablebaseAnswer> answer = FindDoFileEntry(position);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, ParseTablebaseAnswer(kSamplePage));
     // Recorded in the file of the problem's root position.
     EXPECT_EQ(ReadText(m_wsFile),
               EncodeTablebaseRecord("4k3/4P3/8/8/8/8/8/3K4_w_-_-_0_64", ParseTablebaseAnswer(kSamplePage)));

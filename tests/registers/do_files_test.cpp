@@ -95,19 +95,19 @@ TEST_F(DoFiles, AppendedAnswersLoadBackAndAreFoundWithAnyMoveNumber) {
     ASSERT_TRUE(AppendDoFileRecord(MakeTablebaseKey(other), second, m_Root));
     EXPECT_EQ(ReadText(m_wsPath), EncodeTablebaseRecord(MakeTablebaseKey(m_Root), first) +
                                       EncodeTablebaseRecord(MakeTablebaseKey(other), second));
-    EXPECT_EQ(FindDoFileEntry(m_Root), nullptr);
+    EXPECT_FALSE(FindDoFileEntry(m_Root).has_value());
 
     ASSERT_TRUE(LoadDoFile(m_Root, true));
-    const TTablebaseAnswer* pFirst = FindDoFileEntry(MakeBoard("4k3/8/8/8/8/8/4P3/4K3 w - - 0 37"));
-    ASSERT_NE(pFirst, nullptr);
-    EXPECT_EQ(*pFirst, first);
-    const TTablebaseAnswer* pSecond = FindDoFileEntry(other);
-    ASSERT_NE(pSecond, nullptr);
-    EXPECT_EQ(*pSecond, second);
+    std::optional<TTablebaseAnswer> oFirst = FindDoFileEntry(MakeBoard("4k3/8/8/8/8/8/4P3/4K3 w - - 0 37"));
+    ASSERT_TRUE(oFirst.has_value());
+    EXPECT_EQ(*oFirst, first);
+    std::optional<TTablebaseAnswer> oSecond = FindDoFileEntry(other);
+    ASSERT_TRUE(oSecond.has_value());
+    EXPECT_EQ(*oSecond, second);
     EXPECT_TRUE(m_Host.m_vMessages.empty());
 
     ClearDoFileEntries();
-    EXPECT_EQ(FindDoFileEntry(m_Root), nullptr);
+    EXPECT_FALSE(FindDoFileEntry(m_Root).has_value());
 }
 
 TEST_F(DoFiles, ReadOnlyModeWritesNothing) {
@@ -200,8 +200,8 @@ TEST_F(DoFiles, DamagedFilesAreRefusedWithTheirMessage) {
         EXPECT_FALSE(LoadDoFile(m_Root, tc.m_bValidate));
         ASSERT_EQ(m_Host.m_vMessages.size(), 1u);
         EXPECT_EQ(m_Host.m_vMessages[0], L"Error|Error reading file " + m_wsPath);
-        EXPECT_EQ(FindDoFileEntry(m_Root), nullptr);
-        EXPECT_NE(FindDoFileEntry(other), nullptr);
+        EXPECT_FALSE(FindDoFileEntry(m_Root).has_value());
+        EXPECT_TRUE(FindDoFileEntry(other).has_value());
     }
     // Without validation the values are taken as they are.
     WriteText(m_wsPath, good + fromIsTo);
