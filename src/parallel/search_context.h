@@ -190,6 +190,10 @@ struct TSearchContext {
     uint16_t m_SaveQueenRookState = 0;
     uint16_t m_EdgeDeferMoves = 0;
     uint16_t m_EdgeDeferMark = 0;
+    // Custom types of precalculated data for blocked positions: -1 undecided (the heuristic
+    // selection resets it), 0 or 1 decided; a decided value lets every lookup of the thread
+    // form the custom type.
+    int8_t m_chCustomTypeDecision = -1;
     // The mating move a mate finder found last.
     TMove m_MatingMove = {0, 0, 0, 0};
 

@@ -7,3 +7,10 @@ bool IsBlackBlockedExceptForWhiteQueen(TChessboard&, int) { return false; }
 // Minimal form: reports no continuation, so the key-figure heuristic switches itself off
 // (the search then looks at more moves, never fewer).
 uint8_t CollectKeyFigureContinuations(TChessboard&, TMove*) { return 0; }
+
+// Minimal form: the blocked-camp tests are not built yet; they report "not blocked", so
+// no position gets a custom type of precalculated data through them (it is searched).
+bool AreAllBlackPiecesBlocked(const TChessboard&, void*) { return false; }
+
+// Minimal form: as AreAllBlackPiecesBlocked.
+bool AreAllBlackPiecesPermanentlyBlocked(const TChessboard&, void*) { return false; }

@@ -12,3 +12,9 @@ struct TChessboard;
 bool IsBlackBlockedExceptForWhiteQueen(TChessboard& position, int strict);
 // White's checking continuations of the key-figure heuristic; returns how many it stored.
 uint8_t CollectKeyFigureContinuations(TChessboard& position, TMove* moves);
+// No black man other than the king can move: pawns blocked in front and without captures,
+// officers hemmed in by other black men. The scratch record is not used.
+bool AreAllBlackPiecesBlocked(const TChessboard& position, void* pScratch = nullptr);
+// The stricter form: a black pawn counts as blocked only when no white man can ever
+// capture along its file path.
+bool AreAllBlackPiecesPermanentlyBlocked(const TChessboard& position, void* pScratch = nullptr);

@@ -71,6 +71,16 @@ void TGlobalRegister::DeriveLetterTables()
 
 std::uint8_t TGlobalRegister::GetMenCount() const
 {
+    const std::size_t nPlus = m_sTypeName.find('+');
+    if (nPlus != std::string::npos) {
+        // Custom: the free letters (kings among them) without the "(..)" groups, and the
+        // fixed men.
+        std::size_t nLetters = nPlus;
+        for (std::size_t i = 0; i < nPlus; ++i) {
+            nLetters -= m_sTypeName[i] == '(' ? 4 : 0;
+        }
+        return static_cast<std::uint8_t>(nLetters + m_setFixedSquares.size());
+    }
     return static_cast<std::uint8_t>(m_sTypeName.size() + 2);
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 struct TChessboard;
+struct CSquareSet;
 
 // The lookup result for "no data": the type or the position has no stored result.
 inline constexpr std::uint16_t kNoPrecalcData = 0xFFFF;
@@ -56,6 +57,10 @@ public:
     TGlobalRegister();
     // The register of a plain type, its name spelled from the code.
     explicit TGlobalRegister(std::uint64_t nTypeCode);
+    // The register of a custom type: its name from the position and the fixed squares,
+    // the fixed set and the renumbering of the free squares filled, the low bit of the
+    // key marking it custom.
+    TGlobalRegister(std::uint64_t nTypeCode, const TChessboard& position, const CSquareSet& fixedSquares);
     ~TGlobalRegister();
     TGlobalRegister(const TGlobalRegister&) = delete;
     TGlobalRegister& operator=(const TGlobalRegister&) = delete;
@@ -114,6 +119,9 @@ public:
     bool PlaceIndexOnSquares(std::uint64_t nIndex, std::uint8_t* pSquares, std::uint8_t& nWhiteKing,
                              std::uint8_t& nBlackKing, std::uint8_t* aPlacedSquares) const;
 
+    // The fixed men of a custom name on a board (pBoard[s] = piece code) and their squares;
+    // false for a plain name, a group that cannot be read or a square named twice.
+    bool ParseCustomTypeFixedPieces(std::uint8_t* pBoard, CSquareSet& squares) const;
     // Square of the man of the n-th letter of a custom name in the position; 255 when absent.
     std::uint8_t GetCustomPieceSquare(const TChessboard& position, std::uint32_t n) const;
 

@@ -347,9 +347,10 @@ void TGlobalRegisterCache::CollectEvictionCandidates(
     }
 }
 
-TGlobalRegister* TGlobalRegisterCache::LookUp(const TChessboard& position, std::uint64_t nTypeCode, bool bBoardGate)
+TGlobalRegister* TGlobalRegisterCache::LookUp(const TChessboard& position, std::uint64_t nTypeCode, bool bBoardGate,
+                                              const CSquareSet* pFixedSquares)
 {
-    if (nTypeCode == 0) {
+    if (nTypeCode == 0 || ((nTypeCode & 1) != 0 && (pFixedSquares == nullptr || pFixedSquares->m_nCount == 0))) {
         return nullptr;
     }
     // Found: the register is counted while the map lock still holds it in the map.
@@ -423,7 +424,8 @@ TGlobalRegister* TGlobalRegisterCache::LookUp(const TChessboard& position, std::
     TGlobalRegister* pRegister = nullptr;
     bool bLoaded = false;
     try {
-        pRegister = new TGlobalRegister(nTypeCode);
+        pRegister = (nTypeCode & 1) != 0 ? new TGlobalRegister(nTypeCode, position, *pFixedSquares)
+                                         : new TGlobalRegister(nTypeCode);
         {
             platform::CCriticalSectionScope usageLock(m_usageLock);
             m_mapUsage[pRegister] = TUsage{1, 0};
@@ -476,7 +478,8 @@ TGlobalRegister* GetGlobalRegisterForBoard(const void*, const TChessboard& posit
         return nullptr;
     }
     CSquareSet fixedSquares, capturableSquares;
-    return pCache->LookUp(position, GetPositionTypeCodeForLookup(position, fixedSquares, capturableSquares), true);
+    const std::uint64_t nCode = GetPositionTypeCodeForLookup(position, fixedSquares, capturableSquares);
+    return pCache->LookUp(position, nCode, true, &fixedSquares);
 }
 
 TGlobalRegister* GetGlobalRegisterForPosition(const void*, const TChessboard& position)
@@ -486,7 +489,8 @@ TGlobalRegister* GetGlobalRegisterForPosition(const void*, const TChessboard& po
         return nullptr;
     }
     CSquareSet fixedSquares, capturableSquares;
-    return pCache->LookUp(position, GetPositionTypeCodeForLookup(position, fixedSquares, capturableSquares), false);
+    const std::uint64_t nCode = GetPositionTypeCodeForLookup(position, fixedSquares, capturableSquares);
+    return pCache->LookUp(position, nCode, false, &fixedSquares);
 }
 
 TGlobalRegister* GetGlobalRegisterForPlainType(const void*, const TChessboard& position)

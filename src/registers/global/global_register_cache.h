@@ -19,6 +19,7 @@
 #include <string>
 
 struct TChessboard;
+struct CSquareSet;
 
 class TGlobalRegisterCache {
 public:
@@ -61,7 +62,9 @@ public:
     void CollectEvictionCandidates(std::map<std::uint64_t, std::map<TGlobalRegister*, TRegisterInfo>>& candidates);
     // The common body of the lookups; bBoardGate applies the plies-and-material gate of
     // GetGlobalRegisterForBoard before a load.
-    TGlobalRegister* LookUp(const TChessboard& position, std::uint64_t nTypeCode, bool bBoardGate);
+    // A custom code (low bit set) needs the fixed squares of its type for a load.
+    TGlobalRegister* LookUp(const TChessboard& position, std::uint64_t nTypeCode, bool bBoardGate,
+                            const CSquareSet* pFixedSquares = nullptr);
 
     // Type code -> register; null marks a type whose load failed.
     std::map<std::uint64_t, TGlobalRegister*> m_mapRegisters;

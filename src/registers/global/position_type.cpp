@@ -91,26 +91,8 @@ std::uint64_t GetPositionTypeCode(const TChessboard& position)
     return GetPositionTypeCodeFromCounts(GetMaterialCounts(position));
 }
 
-std::uint64_t GetPositionTypeCodeForLookup(const TChessboard& position, CSquareSet& fixedSquares,
-                                           CSquareSet& capturableSquares)
-{
-    // Minimal form: only plain types; positions with more than five men besides the kings
-    // get no custom type yet (code 0, the lists untouched).
-    (void)fixedSquares;
-    (void)capturableSquares;
-    return GetPositionTypeCode(position);
-}
-
 std::string GetPositionTypeName(const TChessboard& position)
 {
     return GetPositionTypeNameFromCounts(GetMaterialCounts(position));
 }
 
-std::string GetPositionTypeNameForLookup(const TChessboard& position)
-{
-    // Minimal form: custom types are not formed yet (see GetPositionTypeCodeForLookup), so
-    // the name is always the plain one.
-    CSquareSet fixedSquares, capturableSquares;
-    GetPositionTypeCodeForLookup(position, fixedSquares, capturableSquares);
-    return GetPositionTypeName(position);
-}

@@ -71,6 +71,35 @@ std::uint64_t GetPositionTypeCode(const TChessboard& position);
 // kings (the lists untouched), otherwise the code of the position's custom type, or 0.
 std::uint64_t GetPositionTypeCodeForLookup(const TChessboard& position, CSquareSet& fixedSquares,
                                            CSquareSet& capturableSquares);
+// The same for the position shown in the main window: the custom branch runs at any ply
+// and without the plies conditions of its blocked-camp tests.
+std::uint64_t GetPositionTypeCodeForShownBoard(const TChessboard& position, CSquareSet& fixedSquares,
+                                               CSquareSet& capturableSquares);
+
+// ---- Custom types of blocked positions ----------------------------------------------
+// A custom type keeps its fixed men on their squares and enumerates the others; its name
+// lists the free men ("K", "Q" ... "k", "q" ..., each free black pawn "p(e7)" with the
+// highest square it can have come from), then "+", a letter and the squares of each
+// kind's fixed men: Qkp(e7)+Ka1+Pe4f5.
+
+// The key of the custom type (low bit set, never 0), 0 when more than seven men would be
+// free. Equal names give equal keys; it is a 64-bit hash of the name, so two different
+// types of one run practically never meet (the key is never stored in a file).
+std::uint64_t GetCustomTypeCode(const TChessboard& position, const CSquareSet& fixedSquares,
+                                const CSquareSet& capturableSquares);
+// The custom name of a placement; bWithoutReach leaves the "(..)" groups out.
+std::string GetCustomTypeName(const std::uint8_t* pSquares, const CSquareSet& fixedSquares, bool bWithoutReach);
+// Appends "+", the letter and the squares of the fixed men of one piece code (nothing when
+// the kind has none).
+void AppendFixedPieces(std::string& sName, const std::uint8_t* pSquares, std::uint8_t nPieceCode, char cLetter,
+                       const CSquareSet& fixedSquares);
+// Rank index (0 .. 6) of the highest square the black pawn on nSquare can have come from:
+// up its file until rank 7, a fixed square, a fixed white man that would have taken it on
+// the way, or a square another pawn of the name already came from (origins records the
+// squares found, so a second pawn on the file stops below the first one's origin).
+std::uint8_t GetBlackPawnReachRank(std::uint8_t nSquare, const std::uint8_t* pSquares, const CSquareSet& fixedSquares,
+                                   CSquareSet& origins);
+
 // Plain type name of the position's material.
 std::string GetPositionTypeName(const TChessboard& position);
 // The name of the type GetPositionTypeCodeForLookup finds: the custom name when it fixed
