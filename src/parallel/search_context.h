@@ -194,6 +194,8 @@ struct TSearchContext {
     // selection resets it), 0 or 1 decided; a decided value lets every lookup of the thread
     // form the custom type.
     int8_t m_chCustomTypeDecision = -1;
+    // The free squares around the black king, as ListFreeSquaresAroundBlackKing wrote them.
+    uint8_t m_FreeSquaresAroundBlackKing[8] = {255, 255, 255, 255, 255, 255, 255, 255};
     // The mating move a mate finder found last.
     TMove m_MatingMove = {0, 0, 0, 0};
 
