@@ -84,9 +84,11 @@ int16_t GetSchedulerLevelsForPosition(const TChessboard& position, int16_t shVal
 
 size_t GetSolveThreadStackBytes(uint16_t nPlies)
 {
-    // The search recurses once per ply; 64 KiB a ply covers the deepest frame chain with
-    // room to spare, and the base covers the root solve and the run around it.
-    return size_t{64} * 1024 * 1024 + size_t{nPlies} * 64 * 1024;
+    // The search's deepest frame chain, measured (bench/search_stack) on a release build:
+    // about 23 KiB at 9 plies and 1,120 bytes per further ply. Sanitizer and debug builds
+    // have frames several times larger, and sub-searches nest inside the nodes, so the
+    // figures are taken with a wide margin: 16 MiB plus 32 KiB a ply (35 MiB for 599 plies).
+    return size_t{16} * 1024 * 1024 + size_t{nPlies} * 32 * 1024;
 }
 
 platform::CThreadHandle StartProblemSolveThread(TChessProblem& problem, TSolveOutcome& outcome)

@@ -222,7 +222,7 @@ TEST(EngineRun, AStopRuleMetByTheSearchIsNoStopFromOutside)
 
 TEST(SolveThread, StackGrowsWithThePlies)
 {
-    EXPECT_GE(GetSolveThreadStackBytes(3), size_t{64} << 20);
+    EXPECT_GE(GetSolveThreadStackBytes(3), size_t{16} << 20);
     EXPECT_GT(GetSolveThreadStackBytes(59), GetSolveThreadStackBytes(3));
     EXPECT_LE(GetSolveThreadStackBytes(599), platform::kMaxThreadStackBytes);
 }

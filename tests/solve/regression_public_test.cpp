@@ -1,0 +1,93 @@
+// The regression test over direct mates from public collections with their keys as
+// answers (tests/data/problems/public_mates.cp): every problem up to #4 with an answer
+// passes ("ok"), and the problems without an answer get the informational line.
+#include "solve/regression_test.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "problems/chess_problem.h"
+#include "problems/problem_file.h"
+#include "solve/engine_run.h"
+#include "solve/problem_solve_thread.h"
+#include "solve/solve_control.h"
+#include "solve/solve_test_util.h"
+
+namespace {
+
+// The problems of the file whose stipulation lies in [nMinMoves, nMaxMoves].
+struct TPublicProblems {
+    TProblemMap m_map;
+    TPublicProblems(int nMinMoves, int nMaxMoves) {
+        ReportProblemsRead.store(false);
+        ReadProblemFile(platform::Utf8ToWide(QUARNEL_TEST_DATA_DIR "/problems/public_mates.cp"), m_map, false);
+        for (auto it = m_map.begin(); it != m_map.end();) {
+            const int nMoves = (it->second->m_nPlies + 1) / 2;
+            if (nMoves < nMinMoves || nMoves > nMaxMoves) {
+                delete it->second;
+                it = m_map.erase(it);
+            } else {
+                it->second->m_chRequestedThreads = 1;
+                ++it;
+            }
+        }
+    }
+    ~TPublicProblems() { ClearProblemMap(m_map); }
+};
+
+// Runs the regression test and returns the log text.
+std::string RunRegression(TPublicProblems& problems, const CTemporaryStartDirectory& dir, size_t& nErrors)
+{
+    nErrors = 0;
+    RegressionRunning.store(1);
+    RunRegressionTest(problems.m_map, false, true, [&](TChessProblem&, const TSolveOutcome& outcome) {
+        nErrors += outcome.m_bError ? 1 : 0;
+    });
+    EXPECT_EQ(RegressionRunning.load(), 0);
+    return ReadTextFile(dir.File("RegressionTest.log"));
+}
+
+void CheckVerdicts(TPublicProblems& problems, const std::string& sLog)
+{
+    for (const auto& [nNumber, pProblem] : problems.m_map) {
+        const std::string sNumber = std::to_string(nNumber);
+        if (pProblem->m_vAnswerMoves.empty()) {
+            EXPECT_TRUE(std::regex_search(sLog, std::regex("Prob\\.#" + sNumber + " M0 .* \\(\\d+ msec\\)\\.\\n")))
+                << "problem " << nNumber;
+        } else if (nNumber == 18) {
+            // The source forbids castling in this position; our problem files have no
+            // castling field and allow it whenever king and rook stand at home, so 0-0
+            // mates as well.
+            EXPECT_NE(sLog.find("Test #18 M0 failed:\n\tfound:\n1. 0-0\n2. Rh1-f1\n"), std::string::npos);
+        } else {
+            EXPECT_TRUE(std::regex_search(sLog, std::regex("Test #" + sNumber + " M0 ok \\(\\d+ msec\\)\\.\\n")))
+                << "problem " << nNumber;
+        }
+    }
+}
+
+TEST(RegressionPublic, MatesInOneToThreeAreOk)
+{
+    CTemporaryStartDirectory dir("quarnel_public_1_3");
+    TPublicProblems problems(1, 3);
+    ASSERT_GT(problems.m_map.size(), 50u);
+    size_t nErrors = 0;
+    const std::string sLog = RunRegression(problems, dir, nErrors);
+    EXPECT_EQ(nErrors, 0u);
+    CheckVerdicts(problems, sLog);
+}
+
+TEST(RegressionPublic, MatesInFourAreOk)
+{
+    CTemporaryStartDirectory dir("quarnel_public_4");
+    TPublicProblems problems(4, 4);
+    ASSERT_GT(problems.m_map.size(), 10u);
+    size_t nErrors = 0;
+    const std::string sLog = RunRegression(problems, dir, nErrors);
+    EXPECT_EQ(nErrors, 0u);
+    CheckVerdicts(problems, sLog);
+}
+
+}  // namespace
