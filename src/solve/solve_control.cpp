@@ -73,15 +73,6 @@ void InitProblemStart(TChessboard& position, uint16_t nPlies, bool bClearHeur, c
     }
 }
 
-int16_t GetSchedulerLevelsForPosition(const TChessboard& position, int16_t shValue)
-{
-    if (shValue < 0)
-        return shValue;
-    const int nBase = (position.selectionFlags & 0x2) ? 17 : 15;
-    const int nLimit = position.rootPlies <= nBase ? 0 : (position.rootPlies - nBase) / 2;
-    return static_cast<int16_t>(std::min<int>(shValue, nLimit));
-}
-
 size_t GetSolveThreadStackBytes(uint16_t nPlies)
 {
     // The search's deepest frame chain, measured (bench/search_stack) on a release build:

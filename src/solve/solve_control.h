@@ -35,11 +35,6 @@ void MarkProblemStopping(uint32_t nProblemId);
 void InitProblemStart(TChessboard& position, uint16_t nPlies, bool bClearHeur,
                       const TChessboard* pMaterialSource);
 
-// The scheduler levels of a position: the smaller of the value and L, where L is 0 up to
-// 15 plies at the root (17 when bit 0x2 of the selection word is set) and beyond that
-// half the plies above it; a negative value is returned unchanged.
-int16_t GetSchedulerLevelsForPosition(const TChessboard& position, int16_t shValue);
-
 // Stack of a solve thread: the deepest recursion of the search is one chain of frames
 // per ply, so the stack grows with the stipulation.
 size_t GetSolveThreadStackBytes(uint16_t nPlies);
