@@ -15,7 +15,9 @@
 #include "search/black_reply_ordering.h"
 #include "search/castling_rights.h"
 #include "search/move_generation_steps.h"
+#include "search/repetition_tests.h"
 #include "search/short_solvers.h"
+#include "registers/temporary_register.h"
 
 namespace {
 
@@ -75,6 +77,19 @@ bool IsShallowRange(const TChessboard& b) {
     return false;
 }
 
+// S10.4: whether the first repeated ancestor E counts as a repetition at the node.
+bool IsCountedRepetition(const TChessboard& b, const TChessboard& e, bool strict, bool inProbe) {
+    const uint16_t full = b.problem ? b.problem->m_nPlies : b.rootPlies;
+    if (e.pliesLeft > full || e.pliesLeft == 0) return false;
+    if (!strict) return true;
+    if (b.pliesLeft <= 13) return false;
+    const uint16_t cycle = uint16_t(e.pliesLeft - (b.pliesLeft - 1));
+    if ((cycle <= 4 && !inProbe) || b.pliesLeft > 15) return true;
+    // 14 or 15 plies with a longer cycle or inside a probe: only a third occurrence counts.
+    const TChessboard* earlier = FindRepeatedAncestor(e);
+    return earlier && earlier->pliesLeft <= full && earlier->pliesLeft != 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -83,18 +98,31 @@ bool IsShallowRange(const TChessboard& b) {
 template <int Mode, bool LogMoves, bool ProbeRegisters>
 TSearchResult FindMate(TChessboard& b, uint8_t probe) {
     TChessProblem* problem = b.problem;
-    (void)probe;
-
-    // S3: node counter and mate in one.
-    if (b.pliesLeft <= 3 && problem) problem->m_nNodes.fetch_add(1, std::memory_order_relaxed);
-    if (b.pliesLeft <= 1) {
-        const TSearchResult r = WhiteHasMateInOne(b) ? SEARCH_MATE : SEARCH_NO_MATE;
+    TSearchData* data = b.context ? &b.context->m_SearchData : nullptr;
+    const uint16_t plies = b.pliesLeft;
+    auto finish = [&](TSearchResult r) {
         if constexpr (LogMoves) WriteResultToMovesLog(b, r);
         return r;
+    };
+
+    // S1: precalculated data. Minimal form of the tables: none is ever found, so the
+    // probe goes on to the temporary register.
+    // S2: temporary register.
+    if constexpr (ProbeRegisters) {
+        if (probe && problem && b.rootPlies >= 10 && plies >= 3 && IsPlacementComplete(b)) {
+            const uint8_t r = ProbeTemporaryRegisterWithHeuristics(b, plies);
+            if (r == REGISTER_MATE || r == REGISTER_LONGER_MATE) return finish(SEARCH_MATE);
+            if (r == REGISTER_NO_MATE) return finish(SEARCH_NO_MATE);
+            if (r == REGISTER_DOUBTFUL && b.pass != 2) return finish(SEARCH_DOUBTFUL);
+        }
     }
 
+    // S3: node counter and mate in one.
+    if (plies <= 3 && problem) problem->m_nNodes.fetch_add(1, std::memory_order_relaxed);
+    if (plies <= 1) return finish(WhiteHasMateInOne(b) ? SEARCH_MATE : SEARCH_NO_MATE);
+
     // S5: progress tick at plies 9, 25, 41 ... .
-    if (b.pliesLeft % 16 == 9 && (b.pliesLeft == 9 || b.rootPlies - b.pliesLeft > 8)) {
+    if (plies % 16 == 9 && (plies == 9 || b.rootPlies - plies > 8)) {
         if (TProgressCallback pfn = GetProgressCallback()) pfn(&b, nullptr);
     }
 
@@ -103,32 +131,30 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
     uint8_t count = 0;
     uint8_t nextSquare = 0;
     bool more = false;
-    int doubtful = 0;
-    const bool stepwise = b.pliesLeft <= 8 && !IsShallowRange(b);
+    int doubtful = 0, repetitions = 0;
+    const bool stepwise = plies <= 8 && !IsShallowRange(b);
     if (stepwise) {
         more = GenerateNextWhitePieceMoves(b, moves, &count, &nextSquare);
-        if (!more && count == 0) {
-            if constexpr (LogMoves) WriteResultToMovesLog(b, SEARCH_NO_MATE);
-            return SEARCH_NO_MATE;
-        }
     } else {
         if (b.whiteKingChecker != NO_SQUARE) {
             count = GenerateWhiteCheckEvasions(b, moves);
         } else {
             for (int sq = 0; sq < 64; ++sq)
-                if (b.squares[sq] & COLOR_WHITE) {
-                    uint8_t n = GenerateWhitePieceMoves(b, uint8_t(sq), moves + count);
-                    count = uint8_t(count + n);
-                }
+                if (b.squares[sq] & COLOR_WHITE) count = uint8_t(count + GenerateWhitePieceMoves(b, uint8_t(sq), moves + count));
         }
         uint8_t mateFlag = 0, schedulerHint = 0, dlfuRerun = 0;
-        count = FilterMovesBySpecialHeuristics(b, count, moves, &mateFlag, &schedulerHint, !IsShallowRange(b) ? 0 : 1,
+        count = FilterMovesBySpecialHeuristics(b, count, moves, &mateFlag, &schedulerHint, IsShallowRange(b) ? 1 : 0,
                                                &dlfuRerun);
-        if (mateFlag) {
-            if constexpr (LogMoves) WriteResultToMovesLog(b, SEARCH_MATE);
-            return SEARCH_MATE;
-        }
+        if (mateFlag) return finish(SEARCH_MATE);
     }
+
+    const bool strictRepetitions = b.pass == 2 || (problem && problem->m_bSafeMode);
+    const bool inProbe = data && data->m_nQuickerMateNesting != 0;
+    uint16_t* horizon = data && plies < TSearchData::PLY_SLOTS ? &data->m_aRepetitionMark[plies] : nullptr;
+    const uint16_t below = data ? data->m_aRepetitionMark[plies - 1] : 0;
+    auto raiseHorizon = [&](uint16_t v) {
+        if (horizon && v > *horizon) *horizon = v;
+    };
 
     for (;;) {
         RecordPlyList(b, moves, count);
@@ -140,17 +166,34 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
             TMove move = moves[n];
             if (MakeWhiteMove(*child, move) == MOVE_REFUSED) continue;
             if constexpr (LogMoves) WriteMoveToMovesLog(*child, move, 1);
+            // S10.4: a repetition of an ancestor.
+            if (const TChessboard* e = FindRepeatedAncestor(*child)) {
+                if (IsCountedRepetition(b, *e, strictRepetitions, inProbe)) {
+                    raiseHorizon(e->pliesLeft);
+                    ++repetitions;
+                    if constexpr (LogMoves) WriteResultToMovesLog(*child, SEARCH_REPETITION);
+                    continue;
+                }
+            }
             RecordPlyIndex(b, n);
             const TSearchResult r = FindBlackDefence<Mode, LogMoves>(*child);
+            // S10.7: child results.
             if (r >= SEARCH_MATE) {
-                if constexpr (LogMoves) {
-                    WriteResultToMovesLog(*child, SEARCH_MATE);
-                    WriteResultToMovesLog(b, SEARCH_MATE);
-                }
-                return SEARCH_MATE;
+                // S10.8: a mating move.
+                if constexpr (LogMoves) WriteResultToMovesLog(*child, SEARCH_MATE);
+                if (problem && IsRegisterStoreAllowed(b)) StoreInTemporaryRegister(b, plies, true);
+                return finish(SEARCH_MATE);
             }
-            if (r == SEARCH_DOUBTFUL) ++doubtful;
-            else if (r <= SEARCH_REPETITION) ++doubtful;
+            if (r == SEARCH_DOUBTFUL) {
+                ++doubtful;
+            } else if (r <= SEARCH_REPETITION) {
+                if (r == SEARCH_REPETITION && problem && problem->IsStopMeantFor(WorkerIndex(b))) {
+                    if (horizon) *horizon = b.rootPlies;
+                    return finish(SEARCH_REPETITION);
+                }
+                if (data) raiseHorizon(data->m_aRepetitionMark[plies - 1]);
+                ++repetitions;
+            }
         }
         // S11: the next batch of the step-wise generator.
         if (!more) break;
@@ -159,10 +202,42 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
         if (!more) break;
     }
 
+    // S11: end of the node.
     if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
-    const TSearchResult r = doubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
-    if constexpr (LogMoves) WriteResultToMovesLog(b, r);
-    return r;
+    if (problem && problem->m_chSolveState.load(std::memory_order_relaxed) >= SOLVE_SKIP) {
+        const int16_t v = problem->m_shSolveValue.load(std::memory_order_relaxed);
+        if (v == SOLVE_ALL_THREADS || v == WorkerIndex(b)) return SEARCH_NO_MATE;
+    }
+    const bool mayStore = problem && IsRegisterStoreAllowed(b);
+    if (strictRepetitions) {
+        const uint16_t h = horizon ? *horizon : 0;
+        if (plies < h) {
+            raiseHorizon(below);
+            return finish(SEARCH_REPETITION);
+        }
+        if (doubtful == 0 && h == 0) {
+            if (mayStore) StoreInTemporaryRegister(b, plies, false);
+            return finish(SEARCH_NO_MATE);
+        }
+        if (mayStore) {
+            if (b.Heur != 0) StoreDoubtfulInTemporaryRegister(b, plies);
+            else if (doubtful == 0) StoreInTemporaryRegister(b, plies, false);
+        }
+        return finish(doubtful == 0 && b.Heur == 0 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL);
+    }
+    TSearchResult r = SEARCH_NO_MATE;
+    if (repetitions) {
+        ++doubtful;
+        raiseHorizon(below);
+        r = SEARCH_REPETITION;
+    } else if (doubtful) {
+        r = SEARCH_DOUBTFUL;
+    }
+    if (mayStore) {
+        if (doubtful == 0) StoreInTemporaryRegister(b, plies, false);
+        else StoreDoubtfulInTemporaryRegister(b, plies);
+    }
+    return finish(r);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -244,6 +319,22 @@ TSearchResult FindBlackDefence(TChessboard& b) {
             RecordPlyIndex(b, j);
             if constexpr (LogMoves) WriteMoveToMovesLog(*child, reply, made != MOVE_PRUNED);
             if (made == MOVE_PRUNED) return SEARCH_NO_MATE;
+            // 7.5: the temporary register.
+            if (b.pliesLeft > 2 && b.rootPlies > 9 && child->pliesLeft > 2 && b.problem && IsPlacementComplete(*child)) {
+                const uint8_t known = ProbeTemporaryRegisterWithHeuristics(*child, child->pliesLeft);
+                if (known == REGISTER_NO_MATE) {
+                    if constexpr (LogMoves) WriteResultToMovesLog(b, SEARCH_NO_MATE);
+                    return SEARCH_NO_MATE;
+                }
+                if (known == REGISTER_DOUBTFUL && b.pass != 2) {
+                    if constexpr (LogMoves) WriteResultToMovesLog(b, SEARCH_DOUBTFUL);
+                    return SEARCH_DOUBTFUL;
+                }
+                if (known == REGISTER_MATE) {
+                    if constexpr (LogMoves) WriteTextToMovesLog(b, "Mate found (pos.in temp.reg.)");
+                    continue;
+                }
+            }
             // 7.6: deep search.
             const TSearchResult r = FindMate<Mode == 1 ? 2 : Mode, LogMoves, true>(*child, 1);
             if (r == SEARCH_NO_MATE || r == SEARCH_DOUBTFUL || r == SEARCH_UNDECIDED) {

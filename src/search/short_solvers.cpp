@@ -201,6 +201,25 @@ void StoreInTemporaryRegister(TChessboard& b, uint16_t nPlies, bool bMate) {
     reg.TTemporaryChessboardRegister<0>::Insert(nPlies, &b, bMate);
 }
 
+uint8_t ProbeTemporaryRegisterWithHeuristics(TChessboard& b, uint16_t nPlies) {
+    if (!b.problem) return REGISTER_UNKNOWN;
+    CMarkerBishop marker(b);
+    return b.problem->m_TempRegister.Find(nPlies, MakeKey(b), b.Heur, b.HeurParams);
+}
+
+void StoreDoubtfulInTemporaryRegister(TChessboard& b, uint16_t nPlies) {
+    if (!b.problem) return;
+    TAggregatedTemporaryChessboardRegister& reg = b.problem->m_TempRegister;
+    CMarkerBishop marker(b);
+    const uint32_t limit = reg.m_nItemCapacity.load(std::memory_order_relaxed);
+    if (limit == 0) return;
+    if (reg.GetItemCount() >= limit) {
+        reg.EmptySomeDataWhenRegisterFull(false);
+        if (reg.GetItemCount() >= limit) return;
+    }
+    reg.InsertIntoSubregister(nPlies, MakeKey(b), b.Heur, b.HeurParams, true);
+}
+
 bool IsMateInTwo(TChessboard& b) {
     // 1. Probe.
     const bool inProbe = b.context && b.context->m_SearchData.m_nQuickerMateNesting != 0 &&

@@ -25,3 +25,8 @@ uint8_t ProbeTemporaryRegister(TChessboard& position, uint16_t nPlies);
 bool IsRegisterStoreAllowed(const TChessboard& position);
 // Stores mate (or no mate) within the plies, freeing room once when the register is full.
 void StoreInTemporaryRegister(TChessboard& position, uint16_t nPlies, bool bMate);
+// The search nodes' probe: the own table, then the sub-register of the position's
+// heuristics (REGISTER_DOUBTFUL there); the one-colour marker as in the probe above.
+uint8_t ProbeTemporaryRegisterWithHeuristics(TChessboard& position, uint16_t nPlies);
+// Stores a doubtful result in the sub-register of the position's heuristics.
+void StoreDoubtfulInTemporaryRegister(TChessboard& position, uint16_t nPlies);

@@ -120,6 +120,13 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
     if (problem) {
         const bool clear = g_Settings.ClearRegisterOnStartSolving && freshRegister;
         if (clear) problem->m_TempRegister.Clear(0, true);
+        // The bucket count by the plies at the root of the problem's start position.
+        const TChessboard* start = problem->GetRootBoard();
+        const uint16_t startPlies = start && start->rootPlies ? start->rootPlies : plies;
+        const uint32_t buckets = startPlies < 15 ? 16384u
+                                 : (startPlies < 23 || g_Settings.TempRegLimitMB <= 8192) ? 524288u
+                                                                                            : 4194304u;
+        if (problem->m_TempRegister.m_nBucketCountSetting != buckets) problem->m_TempRegister.Resize(buckets, true);
     }
     root.pliesLeft = plies;
     if (!root.parent) root.rootPlies = plies;
