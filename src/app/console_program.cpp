@@ -8,6 +8,7 @@
 
 #include "core/chess_exception.h"
 #include "engine_version.h"
+#include "parallel/progress.h"
 #include "platform/console.h"
 #include "platform/text.h"
 #include "platform/thread.h"
@@ -299,6 +300,26 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, TConsoleOptions& 
     return true;
 }
 
+namespace {
+
+// The search's pass lines go to standard error, and only when it is a terminal.
+class CConsoleProgress {
+public:
+    CConsoleProgress() : m_pfnSaved(GetProgressCallback())
+    {
+        if (platform::IsStandardErrorTerminal())
+            SetProgressCallback(PrintProgressLine);
+    }
+    ~CConsoleProgress() { SetProgressCallback(m_pfnSaved); }
+    CConsoleProgress(const CConsoleProgress&) = delete;
+    CConsoleProgress& operator=(const CConsoleProgress&) = delete;
+
+private:
+    TProgressCallback m_pfnSaved;
+};
+
+}  // namespace
+
 int RunConsoleProgram(const std::vector<std::string>& args, FILE* pOut, FILE* pErr)
 {
     TConsoleOptions options;
@@ -316,10 +337,14 @@ int RunConsoleProgram(const std::vector<std::string>& args, FILE* pOut, FILE* pE
     case TConsoleOptions::ECommand::Version:
         std::fprintf(pOut, "quarnel %s\n", GetQuarnelVersion());
         return kExitOk;
-    case TConsoleOptions::ECommand::Solve:
+    case TConsoleOptions::ECommand::Solve: {
+        CConsoleProgress progress;
         return RunSolve(options, pOut, pErr);
-    case TConsoleOptions::ECommand::Regress:
+    }
+    case TConsoleOptions::ECommand::Regress: {
+        CConsoleProgress progress;
         return RunRegress(options, pOut, pErr);
+    }
     case TConsoleOptions::ECommand::None:
         break;
     }
