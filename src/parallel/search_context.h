@@ -67,6 +67,18 @@ struct TSearchDataBlock {
     uint8_t m_aDLFURootSquares[8] = {255, 255, 255, 255, 255, 255, 255, 255};
     uint8_t m_bDLFUPawnListed = 0;
     uint8_t m_bDLFUUseHomeSquares = 0;
+    // The DLFU switch-on: set at the root, the plies remaining where it was switched on, the
+    // black bishops and knights among the figures, per-kind values recorded at the root
+    // (queen, rook, bishop, knight), further squares to merge and the blocked black figures
+    // listed by the heuristic set-up.
+    uint8_t m_bDLFUAtRoot = 0;
+    uint16_t m_nDLFUStartPlies = 0;
+    uint8_t m_nDLFUBishopsKnights = 0;
+    uint8_t m_aDLFUKindValues[4] = {0, 0, 0, 0};
+    CSmallSquareSet m_DLFUFurtherSquares;
+    CSmallSquareSet m_DLFUBlockedFigures;
+    // The watched white pawns: their squares in the root position.
+    CSmallSquareSet m_WatchedWhitePawns;
     int8_t m_nKeyWhiteFigureSquare = -1;         // SH_KEYWHITEFIGURE
     uint8_t m_bDontLetKingMove = 0;              // SH_KEEPKINGONTHEEDGE "STRICT"
     uint8_t m_bDontLetKingMoveAllowExc = 0;      // ... "ALMOST_STRICT"

@@ -1,0 +1,120 @@
+#include "search/black_mobility.h"
+
+#include "core/attackers.h"
+#include "core/attacks.h"
+#include "heuristics/dlfu_hemmed_in.h"
+#include "search/black_slider_steps.h"
+#include "search/lines.h"
+
+namespace {
+
+bool CanBlackPawnOnSquareMove(TChessboard& b, int f, int r) {
+    if (r == 0) return false;
+    const uint8_t from = MakeSquare(f, r);
+    const uint8_t ahead = MakeSquare(f, r - 1);
+    if (!b.squares[ahead] && IsBlackMovePinSafe(b, from, ahead)) return true;
+    for (int tf = f - 1; tf <= f + 1; tf += 2) {
+        if (tf < 0 || tf > 7) continue;
+        const uint8_t to = MakeSquare(tf, r - 1);
+        if ((b.squares[to] & COLOR_WHITE) && IsBlackMovePinSafe(b, from, to)) return true;
+    }
+    if (r == 3) {
+        for (int wf = f - 1; wf <= f + 1; wf += 2) {
+            if (wf < 0 || wf > 7) continue;
+            const uint8_t w = MakeSquare(wf, 3);
+            if (b.squares[w] != WHITE_PAWN || b.lastMove.to != w || b.lastMove.from != MakeSquare(wf, 1)) continue;
+            const uint8_t to = MakeSquare(wf, 2);
+            if (IsBlackMovePinSafe(b, from, to) && !DoesBlackEnPassantCaptureExposeKing(b, TMove{from, to, 0, 0}))
+                return true;
+        }
+    }
+    return false;
+}
+
+template <bool Diagonal>
+uint8_t CountNeighboursNotOwn(const TChessboard& b, uint8_t s) {
+    static constexpr int8_t kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    static constexpr int8_t kDiag[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    const uint8_t own = b.squares[s] & (COLOR_WHITE | COLOR_BLACK);
+    uint8_t n = 0;
+    for (const auto& d : (Diagonal ? kDiag : kSteps)) {
+        const int f = FileOf(s) + d[0], r = RankOf(s) + d[1];
+        if (IsOnBoard(f, r) && !(b.squares[MakeSquare(f, r)] & own)) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool CanBlackPieceOnSquareMove(TChessboard& b, int8_t f, int8_t r) {
+    const uint8_t code = b.squares[MakeSquare(f, r)];
+    if (code < BLACK_KING || code > BLACK_KNIGHT) return false;
+    switch (code) {
+        case BLACK_KING: return BlackKingHasFlightSquare(b, f, r);
+        case BLACK_PAWN: return CanBlackPawnOnSquareMove(b, f, r);
+        case BLACK_ROOK: return CanBlackPieceStepStraight(b, f, r);
+        case BLACK_QUEEN: return CanBlackPieceStepStraight(b, f, r) || CanBlackPieceStepDiagonally(b, f, r);
+        case BLACK_BISHOP: return CanBlackPieceStepDiagonally(b, f, r);
+        case BLACK_KNIGHT: return BlackKnightCanMove(b, f, r);
+        default: return false;
+    }
+}
+
+bool IsBlackKnightBlocked(const TChessboard& b, int8_t f, int8_t r, uint8_t bKingBlocks) {
+    for (int i = 0; i < 8; ++i) {
+        const int tf = f + KnightStepFile[i], tr = r + KnightStepRank[i];
+        if (!IsOnBoard(tf, tr)) continue;
+        const uint8_t code = b.squares[MakeSquare(tf, tr)];
+        if (!(code & COLOR_BLACK) || (code == BLACK_KING && !bKingBlocks)) return false;
+    }
+    return true;
+}
+
+bool IsBlackBishopHemmedIn(TChessboard& b, int8_t f, int8_t r, uint8_t* pOut, CSmallSquareSet& record,
+                           uint8_t bKingBlocks, uint8_t bNoPawnTest, uint8_t bDeeper, uint8_t deeperArg) {
+    *pOut = 1;
+    static constexpr int8_t kDiag[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (const auto& d : kDiag) {
+        const int nf = f + d[0], nr = r + d[1];
+        if (!IsOnBoard(nf, nr)) continue;
+        const uint8_t code = b.squares[MakeSquare(nf, nr)];
+        if ((code & COLOR_BLACK) && !(code == BLACK_KING && !bKingBlocks)) continue;
+        if (!bNoPawnTest && code == WHITE_PAWN) {
+            uint8_t list[64];
+            const bool fewAttackers = ListBlackAttackersOfSquare(b, int8_t(nf), int8_t(nr), list) < 3;
+            const bool noBlackPawn =
+                nr >= 6 || !((nf > 0 && b.squares[MakeSquare(nf - 1, nr + 1)] == BLACK_PAWN) ||
+                             (nf < 7 && b.squares[MakeSquare(nf + 1, nr + 1)] == BLACK_PAWN));
+            bool defended = nr > 1 && ((nf > 0 && b.squares[MakeSquare(nf - 1, nr - 1)] == WHITE_PAWN) ||
+                                       (nf < 7 && b.squares[MakeSquare(nf + 1, nr - 1)] == WHITE_PAWN));
+            if (!defended) {
+                const uint8_t n = ListWhiteAttackersOfSquare(b, int8_t(nf), int8_t(nr), list);
+                const uint8_t guard = list[0] & 0x3F;
+                defended = n >= 2 || (n == 1 && !IsSquareAttackedByBlack(b, int8_t(FileOf(guard)), int8_t(RankOf(guard))));
+            }
+            if (fewAttackers && noBlackPawn && defended) continue;
+        }
+        if (!bDeeper) return false;
+        TDLFUScratch scratch{};
+        (void)pOut;
+        if (!IsBlackBishopHemmedInBeyondNeighbours(b, f, r, record, scratch, deeperArg)) return false;
+    }
+    return true;
+}
+
+bool IsBlackMoveDestinationSafe(const TChessboard& b, uint8_t from, uint8_t to) {
+    if (!IsBlackMovePinSafe(b, from, to)) return false;
+    uint8_t list[64];
+    const int8_t tf = int8_t(FileOf(to)), tr = int8_t(RankOf(to));
+    const uint8_t w = ListUnpinnedWhiteNonKingAttackersOfSquare(b, tf, tr, list);
+    int black = ListUnpinnedBlackNonKingAttackersOfSquare(b, tf, tr, list);
+    for (int i = 0; i < black; ++i)
+        if ((list[i] & 0x3F) == from) {
+            --black;
+            break;
+        }
+    return w == 0 || black > 0;
+}
+
+uint8_t CountOrthogonalNeighboursNotOwn(const TChessboard& b, uint8_t s) { return CountNeighboursNotOwn<false>(b, s); }
+uint8_t CountDiagonalNeighboursNotOwn(const TChessboard& b, uint8_t s) { return CountNeighboursNotOwn<true>(b, s); }
