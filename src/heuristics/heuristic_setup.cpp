@@ -2,6 +2,7 @@
 
 #include "core/chessboard.h"
 #include "core/move.h"
+#include "search/capture_predicates.h"
 
 bool IsPawnEndingWithFreeBlackKing(const TChessboard& b) {
     if (b.whiteQueens || b.whiteRooks || b.whiteBishops + b.whiteKnights > 1 || b.whitePawns == 0) return false;
@@ -29,4 +30,19 @@ int CountBlackPawnsNearBlackKing(const TChessboard& b) {
 void FillSingleQueenMateSquares(const TChessboard&, CSquareSet& fixedSquares, CSquareSet& pawnSquares) {
     fixedSquares.Clear();
     pawnSquares.Clear();
+}
+
+// Minimal form: asks the black capture rule (king onto an uncovered square, unpinned
+// pieces, en passant) for each white rook or queen orthogonally next to the black king.
+bool IsWhiteHeavyPieceSafelyBesideBlackKing(TChessboard& position) {
+    static constexpr int8_t kFile[4] = {-1, 1, 0, 0};
+    static constexpr int8_t kRank[4] = {0, 0, -1, 1};
+    for (int i = 0; i < 4; ++i) {
+        const int8_t f = int8_t(position.blackKingFile + kFile[i]), r = int8_t(position.blackKingRank + kRank[i]);
+        if (!IsOnBoard(f, r)) continue;
+        const uint8_t code = position.squares[MakeSquare(f, r)];
+        if (code != WHITE_ROOK && code != WHITE_QUEEN) continue;
+        if (!CanBlackCaptureOnSquare(position, f, r)) return true;
+    }
+    return false;
 }

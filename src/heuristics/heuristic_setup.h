@@ -26,3 +26,6 @@ void CollectCustomTypeFixedSquares(const TChessboard& position, CSquareSet& fixe
 // queen) stands below the seventh rank with a black pawn right in front of it and cannot
 // move anywhere.
 bool AreWhiteMenBlockedExceptQueen(const TChessboard& position);
+// A white rook or queen stands next to the black king on its file or rank and Black cannot
+// take it.
+bool IsWhiteHeavyPieceSafelyBesideBlackKing(TChessboard& position);

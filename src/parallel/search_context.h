@@ -130,6 +130,17 @@ struct TSearchDataBlock {
     uint64_t m_nLastProgressTick = 0;
     // A search of this thread raised a stop request for its own worker.
     uint8_t m_bRaisedStop = 0;
+    // The base search tries Black's edge-first defences where their pattern holds.
+    uint8_t m_bEdgeFirst = 0;
+    // The white king's race to a key square: the two recorded squares (255 none), whether
+    // the race is decided by the parity towards a given square, whether a found route may
+    // be used despite mobile black pawns, and the squares near which black pawns are watched.
+    uint8_t m_chKeySquare1 = 255;
+    uint8_t m_chKeySquare2 = 255;
+    uint8_t m_bKeySquareParity = 0;
+    uint8_t m_bKeySquareRoute = 0;
+    uint8_t m_nKeySquareWatchCount = 0;
+    uint8_t m_aKeySquareWatch[64] = {};
 };
 
 // Settings and working state of one search thread: the plain block and the members that

@@ -89,6 +89,15 @@ struct TRootMoveRecord {
     uint8_t m_bFlag;
 };
 
+// Order of the sea-snake move set: from square, to square, then promotion kind (low five bits).
+struct TSeaSnakeMoveLess {
+    bool operator()(const TMove& a, const TMove& b) const {
+        if (a.from != b.from) return a.from < b.from;
+        if (a.to != b.to) return a.to < b.to;
+        return (a.kind & MOVE_KIND_MASK) < (b.kind & MOVE_KIND_MASK);
+    }
+};
+
 // A position remembered during a run: its 64 squares and plies remaining.
 using TStoredPosition = std::pair<std::array<uint8_t, 64>, uint16_t>;
 
@@ -137,6 +146,10 @@ public:
     TEngineOverrides* m_pEngineOverrides = nullptr;
     CMoveVector m_vSolutions;  // first moves found to be solutions, in the order found
     std::set<TStoredPosition, StoredPositionKeyLess> m_setStoredPositions;
+    // The sea-snake heuristic's data, prepared when it is detected: the root squares of the
+    // watched figures and the root moves it admits (empty: every move).
+    std::set<uint8_t> m_setSeaSnakeSquares;
+    std::set<TMove, TSeaSnakeMoveLess> m_setSeaSnakeMoves;
     std::map<int32_t, std::string> m_mapHeuristicOptions;  // SH bit -> parameters or "OFF"
     std::set<std::string> m_setRequires;
     std::set<std::string> m_setAllSolutionsRequires;
