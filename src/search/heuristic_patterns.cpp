@@ -1,8 +1,11 @@
 #include "search/heuristic_patterns.h"
 
 #include "core/attacks.h"
+#include "heuristics/heuristic_setup.h"
 #include "heuristics/special_heuristics.h"
 #include "parallel/search_context.h"
+#include "search/black_king_zone.h"
+#include "search/position_snapshot.h"
 
 namespace {
 
@@ -64,6 +67,55 @@ bool IsSquareNextToDLFUFigure(const TChessboard& b, uint8_t square) {
         if ((piece & KIND_ROOK) && df + dr == 1) return true;
     }
     return false;
+}
+
+bool ShouldAssertBlackKingSurrounded(TChessboard& b) {
+    const int kf = b.blackKingFile, kr = b.blackKingRank, wf = b.whiteKingFile, wr = b.whiteKingRank;
+    const bool onEdge = b.GetBlackKingEdgeDistance() == 0;
+    const bool inCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
+    if ((b.Heur & SH_KEYWHITEFIGURE) && onEdge && b.context) {
+        const int8_t key = b.context->m_SearchData.m_nKeyWhiteFigureSquare;
+        if (key >= 0 && key < 64 && b.squares[key] == WHITE_ROOK) {
+            if ((kf == 0 || kf == 7) && kf == FileOf(uint8_t(key))) return false;
+            if ((kr == 0 || kr == 7) && kr == RankOf(uint8_t(key))) return false;
+        }
+    }
+    bool strong = b.whiteQueens && (b.whiteKnights || b.whiteBishops);
+    if (b.blackRooks == 1 && b.blackQueens + b.blackBishops + b.blackKnights == 0) {
+        for (int i = 0; i < 8; ++i) {
+            const int f = kf + KingDirectionFile[i], r = kr + KingDirectionRank[i];
+            if (IsOnBoard(f, r) && b.squares[MakeSquare(f, r)] == BLACK_ROOK) strong = false;
+        }
+    }
+    if ((b.selectionFlags & 0x2) && !strong) return false;
+    const int officers = b.whiteQueens + b.whiteRooks + b.whiteBishops + b.whiteKnights;
+    if (officers < 3) {
+        if (!strong) return false;
+        if (onEdge) {
+            bool innerFree = false;
+            for (int i = 0; i < 8 && !innerFree; ++i) {
+                const int f = kf + KingDirectionFile[i], r = kr + KingDirectionRank[i];
+                innerFree = IsOnBoard(f, r) && !IsEdge(f, r) && !(b.squares[MakeSquare(f, r)] & COLOR_BLACK);
+            }
+            if (!innerFree) return false;
+            if (Chebyshev(kf, kr, wf, wr) == 2 && b.blackQueens) {
+                if (inCorner) return false;
+                if (AbsOf(kf - wf) + AbsOf(kr - wr) < 4) {
+                    if (kf == 0 || kf == 7) {
+                        if ((kf == 0 && wf == 2) || (kf == 7 && wf == 5)) return false;
+                    } else if ((kr == 0 && wr == 2) || (kr == 7 && wr == 5)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    const int whiteMaterial = 3 * (b.whiteKnights + b.whiteBishops) + 9 * b.whiteQueens + 5 * b.whiteRooks + b.whitePawns;
+    const int blackMaterial = 3 * (b.blackKnights + b.blackBishops) + 9 * b.blackQueens + 5 * b.blackRooks + b.blackPawns;
+    if (b.whiteQueens + b.whiteRooks >= 2 && whiteMaterial > blackMaterial) return false;
+    if (inCorner && officers >= 4 && IsWhiteHeavyPieceSafelyBesideBlackKing(b)) return false;
+    CSquareBlank lift(b, b.GetBlackKingSquare());
+    return CountFreeSquaresAroundBlackKing(b) < 3;
 }
 
 bool IsEdgeFirstDefencePattern(TChessboard& b) {
