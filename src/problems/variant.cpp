@@ -161,10 +161,12 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
                     sMoveText = szShort;
                 }
                 line.push_back(next);
-                // Minimal form: marks checks and double checks only; the mate and stalemate
-                // marks wait for TChessboard::IsCheckmate and BlackHasNoLegalMove.
+                // Minimal form: marks mates, checks and double checks; the stalemate mark
+                // waits for BlackHasNoLegalMove.
                 const uint8_t checker = bWhiteMoves ? next.blackKingChecker : next.whiteKingChecker;
-                if (checker == MANY_CHECKERS)
+                if (checker != NO_SQUARE && line.back().IsCheckmate(false) != 0)
+                    wsMark = L"#";
+                else if (checker == MANY_CHECKERS)
                     wsMark = L"++";
                 else if (checker != NO_SQUARE)
                     wsMark = L"+";

@@ -217,9 +217,7 @@ uint8_t IsMatingWhiteMove(const TChessboard& position, TMove move)
         return 0;
     if (copy.blackKingChecker == NO_SQUARE)
         return 0;
-    // Minimal form: every mate is graded 1 (a plain mate); model and ideal mates are told
-    // apart once the position core grades mates.
-    return CanBlackEscapeCheck(copy) ? 0 : 1;
+    return copy.IsCheckmate(true);
 }
 
 std::string GetWhiteMoveMark(const TChessboard& position, TMove move)

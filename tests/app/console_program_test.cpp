@@ -107,8 +107,8 @@ TEST(ConsoleProgram, SolveReportsEveryProblemAndGoesOnAfterAnInvalidPosition)
     WriteTextFile(dir.File("p.cp"), kProblems);
     const TRun run = RunProgram({"solve", dir.File("p.cp").string(), "-p", "1", "-p", "2", "-p", "3", "-p", "6"});
     EXPECT_EQ(run.m_nExit, kExitFailure) << run.m_sErr;  // the invalid position is an error
-    EXPECT_NE(run.m_sOut.find("1. #1 Ra1-a8x ("), std::string::npos) << run.m_sOut;
-    EXPECT_NE(run.m_sOut.find("2. #2 Ka6-b6, Ne8-c7x ("), std::string::npos) << run.m_sOut;
+    EXPECT_NE(run.m_sOut.find("1. #1 Ra1-a8x ideal mate ("), std::string::npos) << run.m_sOut;
+    EXPECT_NE(run.m_sOut.find("2. #2 Ka6-b6, Ne8-c7x ideal mate ("), std::string::npos) << run.m_sOut;
     EXPECT_NE(run.m_sOut.find("3. #2 Illegal number of kings."), std::string::npos) << run.m_sOut;
     EXPECT_NE(run.m_sOut.find("6. #1 No solution found ("), std::string::npos) << run.m_sOut;
 }
@@ -119,7 +119,7 @@ TEST(ConsoleProgram, FirstStopsAtOneKeyAndAllFindsEvery)
     WriteTextFile(dir.File("p.cp"), kProblems);
     const TRun all = RunProgram({"solve", dir.File("p.cp").string(), "-p", "2", "--all"});
     EXPECT_EQ(all.m_nExit, kExitOk) << all.m_sErr;
-    EXPECT_NE(all.m_sOut.find("2. #2 Ka6-b6, Ne8-c7x ("), std::string::npos) << all.m_sOut;
+    EXPECT_NE(all.m_sOut.find("2. #2 Ka6-b6, Ne8-c7x ideal mate ("), std::string::npos) << all.m_sOut;
     const TRun first = RunProgram({"solve", dir.File("p.cp").string(), "-p", "2", "--first"});
     EXPECT_EQ(first.m_nExit, kExitOk) << first.m_sErr;
     EXPECT_EQ(first.m_sOut.find(", "), std::string::npos) << first.m_sOut;  // one key only

@@ -127,6 +127,13 @@ TEST_F(Variants, ChecksAreMarkedWhenAPositionIsGiven)
     ws.clear();
     broken.ToText(ws, false, TVariant::NAME_NONE, false, nullptr, nullptr, &board, false);
     EXPECT_EQ(ws, L"Qd1-d7+ Ke8-f8 Qd7-a1 Kf8-e8 Qd7-e7");
+    // A mating move is marked "#" instead of "+".
+    TVariant mate;
+    board.pliesLeft = board.rootPlies = 15;
+    ParseVariantText(mate, L"{v} Qd1-d7 Ke8-f8 Ke1-f2 Kf8-g8 Kf2-g3 Kg8-h8 Kg3-h4 Kh8-g8 Kh4-g5 Kg8-h8 Kg5-g6 Kh8-g8 Qd7-g7", false);
+    ws.clear();
+    mate.ToText(ws, false, TVariant::NAME_NONE, false, nullptr, nullptr, &board, false);
+    EXPECT_EQ(ws.substr(ws.size() - 7), L"Qd7-g7#");
 }
 
 TEST_F(Variants, NumberingMirroringAndEquality)

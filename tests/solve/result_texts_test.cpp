@@ -59,7 +59,7 @@ TEST(MoveMarks, ListsAreJoinedWithQualitiesAndAShortQualityListThrows)
     EXPECT_EQ(Utf8(FormatMoveListText(*position, moves, &qualities)), "Ra1-a8x ideal mate, Rb1-b8x model mate");
     const std::vector<uint8_t> shortList{1};
     EXPECT_THROW(FormatMoveListText(*position, moves, &shortList), std::out_of_range);
-    EXPECT_EQ(IsMatingWhiteMove(*position, moves[0]), 1);
+    EXPECT_EQ(IsMatingWhiteMove(*position, moves[0]), 2);  // the rook on b1 stays idle: a model mate
     EXPECT_EQ(IsMatingWhiteMove(*position, MoveFromText("Ra1-a2")), 0);
     // A move the rules refuse (the rook cannot jump over the other) is no mate and has no mark.
     EXPECT_EQ(IsMatingWhiteMove(*position, MoveFromText("Ra1-c1")), 0);

@@ -1,0 +1,148 @@
+// Mate grades, threats and the safe queen promotion test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/mate_analysis.h"
+#include "search/search_test_util.h"
+
+namespace {
+
+// A position of a fresh problem with its context; plies give the side to move.
+struct TAnalysisFixture : TSolveFixture {
+    TAnalysisFixture(const std::string& fen, uint16_t plies) : TSolveFixture(fen, 4, 1) {
+        root->pliesLeft = root->rootPlies = plies;
+        root->InitFromSquares(true);
+    }
+};
+
+std::vector<std::string> ThreatTexts(const TThreatMap& map, uint16_t length) {
+    std::vector<std::string> v;
+    auto it = map.find(length);
+    if (it != map.end())
+        for (const TThreatMove& t : it->second) v.push_back(t.text);
+    return v;
+}
+
+}  // namespace
+
+TEST(MateAnalysis, GradesOfBlackMates)
+{
+    struct Case { const char* fen; uint8_t grade; };
+    const Case cases[] = {
+        // Queen next to the king, every field square covered once, every piece used.
+        {"7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", MATE_GRADE_IDEAL},
+        // The same with an idle knight.
+        {"7k/6Q1/5K2/8/8/8/8/N7 b - - 0 1", MATE_GRADE_MODEL},
+        // g8 covered twice.
+        {"7k/6Q1/4BK2/8/8/8/8/8 b - - 0 1", MATE_GRADE_PLAIN},
+        // The idle rook pins a bishop that could otherwise take the queen.
+        {"R4b1k/6Q1/5K2/8/8/8/8/8 b - - 0 1", MATE_GRADE_IDEAL},
+        // The pinned knight could not take the queen anyway.
+        {"R4n1k/6Q1/5K2/8/8/8/8/8 b - - 0 1", MATE_GRADE_MODEL},
+        // Stalemate and a plain check are no mate.
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", MATE_GRADE_NONE},
+        {"7k/8/5K2/8/8/8/8/7R b - - 0 1", MATE_GRADE_NONE},
+    };
+    for (const Case& c : cases) {
+        TAnalysisFixture f(c.fen, 2);
+        const TChessboard before = *f.root;
+        EXPECT_EQ(f.root->IsCheckmate(true), c.grade) << c.fen;
+        EXPECT_EQ(f.root->IsCheckmate(false), c.grade ? MATE_GRADE_PLAIN : MATE_GRADE_NONE) << c.fen;
+        EXPECT_EQ(std::memcmp(&before, f.root, sizeof before), 0) << c.fen;
+    }
+}
+
+TEST(MateAnalysis, WhiteMatedOrNot)
+{
+    TAnalysisFixture mated("8/8/8/8/8/2k5/1q6/K7 w - - 0 1", 3);
+    EXPECT_EQ(mated.root->IsCheckmate(true), MATE_GRADE_PLAIN);
+    TAnalysisFixture escapes("8/8/8/8/8/2k5/1q5R/K7 w - - 0 1", 3);
+    EXPECT_EQ(escapes.root->IsCheckmate(true), MATE_GRADE_NONE);
+    TAnalysisFixture quiet("8/8/8/8/8/2k5/8/K7 w - - 0 1", 3);
+    EXPECT_EQ(quiet.root->IsCheckmate(true), MATE_GRADE_NONE);
+}
+
+TEST(MateAnalysis, PinnedSquareOfASlider)
+{
+    TAnalysisFixture f("R4b1k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 2);
+    EXPECT_EQ(f.root->GetSquarePinnedBySlider(MakeSquare(0, 7)), MakeSquare(5, 7));
+    // The queen on g7 touches the king: nothing between.
+    EXPECT_EQ(f.root->GetSquarePinnedBySlider(MakeSquare(6, 6)), 0);
+    // A rook along the line of a black rook does not pin it.
+    TAnalysisFixture g("R4r1k/8/5K2/8/8/8/8/8 b - - 0 1", 2);
+    EXPECT_EQ(g.root->GetSquarePinnedBySlider(MakeSquare(0, 7)), 0);
+}
+
+TEST(MateAnalysis, ThreatsShortestOnly)
+{
+    // If Black could pass, Ra1-a8 mates at once.
+    TAnalysisFixture one("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 6);
+    TThreatMap map;
+    EXPECT_EQ(one.root->AnalyseThreat(7, map), 1u);
+    EXPECT_EQ(ThreatTexts(map, 1), std::vector<std::string>{"Ra1-a8"});
+    EXPECT_EQ(map.size(), 1u);
+
+    // No mate in one, mates in two (Kf6-f7 among them).
+    TAnalysisFixture two("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 6);
+    TThreatMap map2;
+    const uint32_t n = two.root->AnalyseThreat(7, map2);
+    EXPECT_GE(n, 1u);
+    ASSERT_EQ(map2.size(), 1u);
+    EXPECT_EQ(map2.begin()->first, 3);
+    EXPECT_EQ(map2[3].size(), n);
+    const auto texts = ThreatTexts(map2, 3);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Kf6-f7"), texts.end());
+
+    // Two plies left: only mates in one are looked for.
+    TAnalysisFixture shortOne("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 2);
+    TThreatMap map3;
+    EXPECT_EQ(shortOne.root->AnalyseThreat(7, map3), 0u);
+    EXPECT_TRUE(map3.empty());
+
+    // Black in check: nothing, the map untouched.
+    TAnalysisFixture check("7k/8/5K2/8/8/8/8/7R b - - 0 1", 6);
+    TThreatMap map4;
+    map4[5].push_back({TMove{1, 2, 0, 0}, "x"});
+    EXPECT_EQ(check.root->AnalyseThreat(7, map4), 0u);
+    EXPECT_EQ(map4.size(), 1u);
+    EXPECT_EQ(map4[5].size(), 1u);
+}
+
+TEST(MateAnalysis, ThreatOfAKeyMove)
+{
+    // Kf6-g6 threatens Ra1-a8 mate.
+    TAnalysisFixture f("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 5);
+    TThreatMap map;
+    EXPECT_EQ(f.root->AnalyseMoveThreat(TMove{MakeSquare(5, 5), MakeSquare(6, 5), 0, 0}, map), 1u);
+    EXPECT_EQ(ThreatTexts(map, 1), std::vector<std::string>{"Ra1-a8"});
+    // A mating move has no threat.
+    TAnalysisFixture g("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 5);
+    TThreatMap map2;
+    EXPECT_EQ(g.root->AnalyseMoveThreat(TMove{0, 56, 0, 0}, map2), 0u);
+    // One ply left: no threat.
+    g.root->pliesLeft = 1;
+    EXPECT_EQ(g.root->AnalyseMoveThreat(TMove{MakeSquare(6, 5), MakeSquare(5, 5), 0, 0}, map2), 0u);
+    EXPECT_TRUE(map2.empty());
+}
+
+TEST(MateAnalysis, SafeQueenPromotion)
+{
+    struct Case { const char* fen; bool expected; };
+    const Case cases[] = {
+        // c8=Q: the black king on a1 is far, nothing takes the queen.
+        {"8/2P5/8/8/8/8/8/k1K5 w - - 0 1", true},
+        // d8=Q+ next to the king on e8 and undefended: the king takes.
+        {"4k3/3P4/8/8/8/8/8/K7 w - - 0 1", false},
+        // The same with the queen defended by the king on c7.
+        {"4k3/2KP4/8/8/8/8/8/8 w - - 0 1", true},
+        // A black rook takes on c8.
+        {"r7/2P5/8/8/8/8/8/k1K5 w - - 0 1", false},
+        // Mate in one decides at once.
+        {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", true},
+    };
+    for (const Case& c : cases) {
+        TAnalysisFixture f(c.fen, 5);
+        EXPECT_EQ(HasMateInOneOrSafeQueenPromotion(*f.root), c.expected) << c.fen;
+    }
+}
