@@ -170,6 +170,23 @@ public:
     // Frees the data and closes the files.
     void Unload();
 
+    // ---- Generation and the longest stored mate -------------------------------------
+
+    // The plain one-byte array of the elements (null in any other storage form) and its size.
+    std::uint8_t* GetPlainData() { return m_nStorageKind == kStoragePlainArray && !m_b2BitMode && !m_pDiskFile ? m_pData.get() : nullptr; }
+    std::uint64_t GetPlainDataSize() const { return m_nDataSize; }
+    // Replaces the data by a plain array of one byte per index, every byte nFill; false when
+    // the memory cannot be had.
+    bool AllocateGenerationArray(std::uint8_t nFill);
+    // The longest stored mate in moves (0 for none); the set receives at most nLimit
+    // indexes holding it, one per placement; with bUseCache the ".idx" cache answers when it
+    // was built from the present data file, and slow forms write it.
+    std::uint16_t FindMaxMateIndexes(std::set<std::uint64_t>& indexes, std::uint64_t nLimit, bool bUseCache);
+    bool SaveMaxMateIndexes(std::uint16_t nValue, const std::set<std::uint64_t>& indexes) const;
+    // 0xFFFF when the cache file is missing, short, or built from other data.
+    std::uint16_t LoadMaxMateIndexes(std::set<std::uint64_t>& indexes) const;
+    bool HasRepeatedLetter() const;
+
     std::wstring m_wsExplicitFileName;  // replaces the derived file name when set
     std::uint8_t m_bUnderGeneration = 0;
     std::uint8_t m_nElementSize = 1;     // bytes per element
