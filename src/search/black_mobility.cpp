@@ -3,33 +3,11 @@
 #include "core/attackers.h"
 #include "core/attacks.h"
 #include "heuristics/dlfu_hemmed_in.h"
+#include "search/black_pawn_predicates.h"
 #include "search/black_slider_steps.h"
 #include "search/lines.h"
 
 namespace {
-
-bool CanBlackPawnOnSquareMove(TChessboard& b, int f, int r) {
-    if (r == 0) return false;
-    const uint8_t from = MakeSquare(f, r);
-    const uint8_t ahead = MakeSquare(f, r - 1);
-    if (!b.squares[ahead] && IsBlackMovePinSafe(b, from, ahead)) return true;
-    for (int tf = f - 1; tf <= f + 1; tf += 2) {
-        if (tf < 0 || tf > 7) continue;
-        const uint8_t to = MakeSquare(tf, r - 1);
-        if ((b.squares[to] & COLOR_WHITE) && IsBlackMovePinSafe(b, from, to)) return true;
-    }
-    if (r == 3) {
-        for (int wf = f - 1; wf <= f + 1; wf += 2) {
-            if (wf < 0 || wf > 7) continue;
-            const uint8_t w = MakeSquare(wf, 3);
-            if (b.squares[w] != WHITE_PAWN || b.lastMove.to != w || b.lastMove.from != MakeSquare(wf, 1)) continue;
-            const uint8_t to = MakeSquare(wf, 2);
-            if (IsBlackMovePinSafe(b, from, to) && !DoesBlackEnPassantCaptureExposeKing(b, TMove{from, to, 0, 0}))
-                return true;
-        }
-    }
-    return false;
-}
 
 template <bool Diagonal>
 uint8_t CountNeighboursNotOwn(const TChessboard& b, uint8_t s) {
@@ -51,7 +29,7 @@ bool CanBlackPieceOnSquareMove(TChessboard& b, int8_t f, int8_t r) {
     if (code < BLACK_KING || code > BLACK_KNIGHT) return false;
     switch (code) {
         case BLACK_KING: return BlackKingHasFlightSquare(b, f, r);
-        case BLACK_PAWN: return CanBlackPawnOnSquareMove(b, f, r);
+        case BLACK_PAWN: return CanBlackPawnMove(b, MakeSquare(f, r));
         case BLACK_ROOK: return CanBlackPieceStepStraight(b, f, r);
         case BLACK_QUEEN: return CanBlackPieceStepStraight(b, f, r) || CanBlackPieceStepDiagonally(b, f, r);
         case BLACK_BISHOP: return CanBlackPieceStepDiagonally(b, f, r);
