@@ -101,6 +101,36 @@ struct TSeaSnakeMoveLess {
 // A position remembered during a run: its 64 squares and plies remaining.
 using TStoredPosition = std::pair<std::array<uint8_t, 64>, uint16_t>;
 
+// The heuristic state of the position under analysis, kept by the problem so that a later
+// run on the same position starts where the user left it (144 bytes).
+struct TProblemSnapshot {
+    uint8_t m_aSquares[64] = {};
+    int8_t m_chLevel = 0;  // +1 a normal run, -1 a White-search run, 0 nothing stored
+    uint8_t m_bSafeMode = 0;
+    int16_t m_shShortMateDepth = -1;
+    uint32_t m_nHeur = 0;
+    uint32_t m_nHeurParams = 0;
+    // Bytes of the search context: the unblocking list, the key figure, the forced-mate
+    // settings.
+    uint8_t m_bDLFUEff = 0;
+    uint8_t m_nDLFUCount = 0;
+    uint8_t m_aDLFUHomeSquares[8] = {};
+    uint8_t m_aDLFURootSquares[8] = {};
+    uint8_t m_bDLFUPawnListed = 0;
+    uint8_t m_bDLFUUseHomeSquares = 0;
+    uint8_t m_bApplyDLFUDynamically = 0;
+    int8_t m_nKeyWhiteFigureSquare = -1;
+    uint8_t m_chFFMKind = 0;
+    int8_t m_chVerifyHeuristics = -1;
+    uint8_t m_bFFMCustom = 0;
+    uint8_t m_bFFMPreliminary = 0;
+    uint8_t m_chKeyLine = 255;
+    uint8_t m_aReserved1 = 0;
+    int16_t m_shKeyDiagonal = -1;
+    uint8_t m_aReserved2[36] = {};
+};
+static_assert(sizeof(TProblemSnapshot) == 144);
+
 class TChessProblem {
 public:
     // Node counts recorded per position: keyed by (Heur, HeurParams), then by the 64 squares.
@@ -198,6 +228,7 @@ public:
     uint8_t m_bBlackDefenceRun = 0;  // a reached position, Black to move, is analysed
     uint8_t m_bWhiteSearchRun = 0;   // a reached position, White to move, is solved
     uint8_t m_bSnapshotRestored = 0;
+    TProblemSnapshot m_snapCurrent;  // guarded by SnapshotLock
     uint8_t m_bFirstProgress = 0;
     uint8_t m_bProgressFlag = 0;
     uint16_t m_nMaxPlies = 3;
@@ -342,6 +373,12 @@ public:
     bool WaitForPendingQueries(uint32_t nLimitMs, int16_t nBound);
 
     // Run preparation (problem_run.cpp).
+    // Keeps the heuristic state of the position (taken anew unless a normal run's snapshot
+    // of these squares exists, or a White-search run would replace a normal run's).
+    void StoreCurrentPosition(const TChessboard& position);
+    // Puts a stored heuristic state back on the position: false when nothing is stored or
+    // the squares differ (the problem's safe mode and short-mate depth are set anyway).
+    bool RestoreCurrentPosition(TChessboard& position);
     // Settles scheduler, solve mode, thread count and multithreading levels for a run
     // (nThreads 0: the problem's own count) and returns the root position.
     TChessboard* PrepareForSolving(uint8_t nThreads);
@@ -368,3 +405,5 @@ private:
 
 // Serialises AddSolutionMove for all problems.
 extern platform::CriticalSection SolutionsLock;
+// Serialises the heuristic snapshots of all problems.
+extern platform::CriticalSection SnapshotLock;

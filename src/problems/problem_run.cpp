@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/heur_params.h"
+#include "core/line_trace.h"
 #include "heuristics/special_heuristics.h"
 #include "parallel/search_context.h"
 #include "platform/system_info.h"
@@ -46,6 +47,86 @@ bool EqualsIgnoringCase(const std::string& a, const char* b)
 }
 
 }  // namespace
+
+platform::CriticalSection SnapshotLock;
+
+void TChessProblem::StoreCurrentPosition(const TChessboard& position)
+{
+    platform::CCriticalSectionScope lock(SnapshotLock);
+    TProblemSnapshot& snap = m_snapCurrent;
+    const int8_t chLevel = m_bWhiteSearchRun ? -1 : 1;
+    if (snap.m_chLevel != 0) {
+        const bool bSameSquares = std::memcmp(snap.m_aSquares, position.squares, 64) == 0;
+        if ((snap.m_chLevel == 1 && chLevel == -1) || (snap.m_chLevel == chLevel && bSameSquares))
+            return;
+    }
+    TProblemSnapshot fresh;
+    std::memcpy(fresh.m_aSquares, position.squares, 64);
+    fresh.m_chLevel = chLevel;
+    fresh.m_bSafeMode = m_bSafeMode;
+    fresh.m_shShortMateDepth = m_shShortMateDepth;
+    fresh.m_nHeur = position.Heur;
+    fresh.m_nHeurParams = position.HeurParams;
+    if (position.context != nullptr) {
+        const TSearchData& data = position.context->m_SearchData;
+        fresh.m_bDLFUEff = data.m_bDLFUEff;
+        fresh.m_nDLFUCount = data.m_nDLFUCount;
+        std::memcpy(fresh.m_aDLFUHomeSquares, data.m_aDLFUHomeSquares, 8);
+        std::memcpy(fresh.m_aDLFURootSquares, data.m_aDLFURootSquares, 8);
+        fresh.m_bDLFUPawnListed = data.m_bDLFUPawnListed;
+        fresh.m_bDLFUUseHomeSquares = data.m_bDLFUUseHomeSquares;
+        fresh.m_bApplyDLFUDynamically = data.m_bApplyDLFUDynamically;
+        fresh.m_nKeyWhiteFigureSquare = data.m_nKeyWhiteFigureSquare;
+        fresh.m_chFFMKind = data.m_chFFMKind;
+        fresh.m_chVerifyHeuristics = data.m_chVerifyHeuristics;
+        fresh.m_bFFMCustom = data.m_bFFMCustom;
+        fresh.m_bFFMPreliminary = data.m_bFFMPreliminary;
+    }
+    fresh.m_chKeyLine = m_chKeyLine;
+    fresh.m_shKeyDiagonal = m_shKeyDiagonal;
+    snap = fresh;
+}
+
+bool TChessProblem::RestoreCurrentPosition(TChessboard& position)
+{
+    platform::CCriticalSectionScope lock(SnapshotLock);
+    const TProblemSnapshot& snap = m_snapCurrent;
+    if (snap.m_chLevel == 0)
+        return false;
+    m_bSafeMode = snap.m_bSafeMode;
+    m_shShortMateDepth = snap.m_shShortMateDepth;
+    if (std::memcmp(snap.m_aSquares, position.squares, 64) != 0)
+        return false;
+    position.Heur = snap.m_nHeur;
+    position.HeurParams = snap.m_nHeurParams;
+    if (position.context != nullptr) {
+        TSearchData& data = position.context->m_SearchData;
+        data.m_bDLFUEff = snap.m_bDLFUEff;
+        data.m_nDLFUCount = snap.m_nDLFUCount;
+        for (int i = 0; i < 8; ++i) {
+            // The listed men are followed to where they stand on this line now.
+            const uint8_t square = snap.m_aDLFUHomeSquares[i];
+            data.m_aDLFUHomeSquares[i] = square == 255 ? 255 : TracePieceFromRootSquare(position, square);
+        }
+        std::memcpy(data.m_aDLFURootSquares, snap.m_aDLFURootSquares, 8);
+        data.m_bDLFUPawnListed = snap.m_bDLFUPawnListed;
+        data.m_bDLFUUseHomeSquares = snap.m_bDLFUUseHomeSquares;
+        data.m_bApplyDLFUDynamically = snap.m_bApplyDLFUDynamically;
+        data.m_nKeyWhiteFigureSquare = snap.m_nKeyWhiteFigureSquare;
+        data.m_chFFMKind = snap.m_chFFMKind;
+        data.m_chVerifyHeuristics = snap.m_chVerifyHeuristics;
+        data.m_bFFMCustom = snap.m_bFFMCustom;
+        data.m_bFFMPreliminary = snap.m_bFFMPreliminary;
+        if (snap.m_nHeur & SH_KEYWHITEFIGURE) {
+            const int8_t nSquare = snap.m_nKeyWhiteFigureSquare;
+            position.context->m_bKeyWhiteFigureOrthogonal =
+                (nSquare >= 0 && nSquare < 64 && position.squares[nSquare] == WHITE_ROOK) ? 1 : 0;
+        }
+    }
+    m_chKeyLine = snap.m_chKeyLine;
+    m_shKeyDiagonal = snap.m_shKeyDiagonal;
+    return true;
+}
 
 TChessboard* TChessProblem::PrepareForSolving(uint8_t nThreads)
 {

@@ -154,3 +154,53 @@ TEST(RunPreparation, StoredPositionsAreKeptOnceInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeuristicSnapshot, NormalRunsWinOverWhiteSearchRunsAndSquaresMustMatch)
+{
+    TChessProblem problem;
+    TChessboard& root = *problem.GetRootBoard();
+    root.squares[4] = WHITE_KING;
+    root.squares[60] = BLACK_KING;
+    root.Heur = SH_KEEPKINGONTHEEDGE;
+    root.context->m_SearchData.m_chFFMKind = 5;
+    problem.m_bSafeMode = 1;
+    problem.m_shShortMateDepth = 7;
+    problem.StoreCurrentPosition(root);  // a normal run
+
+    // A White-search run never replaces it.
+    problem.m_bWhiteSearchRun = 1;
+    root.Heur = SH_SEASNAKE;
+    problem.StoreCurrentPosition(root);
+    EXPECT_EQ(problem.m_snapCurrent.m_nHeur, SH_KEEPKINGONTHEEDGE);
+
+    // Restored on the same squares; other squares give false after safe mode and depth.
+    root.Heur = 0;
+    root.context->m_SearchData.m_chFFMKind = 0;
+    problem.m_bSafeMode = 0;
+    problem.m_shShortMateDepth = -1;
+    EXPECT_TRUE(problem.RestoreCurrentPosition(root));
+    EXPECT_EQ(root.Heur, SH_KEEPKINGONTHEEDGE);
+    EXPECT_EQ(root.context->m_SearchData.m_chFFMKind, 5);
+    root.squares[5] = WHITE_ROOK;
+    problem.m_bSafeMode = 0;
+    root.Heur = 0;
+    EXPECT_FALSE(problem.RestoreCurrentPosition(root));
+    EXPECT_EQ(problem.m_bSafeMode, 1);
+    EXPECT_EQ(problem.m_shShortMateDepth, 7);
+    EXPECT_EQ(root.Heur, 0u);
+
+    // A normal run replaces a White-search snapshot.
+    TChessProblem other;
+    other.m_bWhiteSearchRun = 1;
+    other.GetRootBoard()->Heur = SH_SEASNAKE;
+    other.StoreCurrentPosition(*other.GetRootBoard());
+    other.m_bWhiteSearchRun = 0;
+    other.GetRootBoard()->Heur = SH_KEYLINE;
+    other.StoreCurrentPosition(*other.GetRootBoard());
+    EXPECT_EQ(other.m_snapCurrent.m_nHeur, SH_KEYLINE);
+    EXPECT_EQ(other.m_snapCurrent.m_chLevel, 1);
+}
+
+}  // namespace
