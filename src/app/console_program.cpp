@@ -1,4 +1,5 @@
 #include "app/console_program.h"
+#include "app/precalc_command.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,6 +40,10 @@ void PrintUsage(FILE* pOut)
                  "                     the answers, write RegressionTest.log in the current directory\n"
                  "                     (the old one becomes RegressionTest.log.BAK); --quick stops\n"
                  "                     each problem after 64 seconds\n"
+                 "  precalc TYPE [--threads N]\n"
+                 "                     generate the precalculated table of a position type (Q for\n"
+                 "                     K+Q against K, QR, Rr ...) into the Precalc folder; an\n"
+                 "                     interrupted run continues from its last completed level\n"
                  "  --help             show this help\n"
                  "  --version          show the program version\n"
                  "\n"
@@ -322,6 +327,9 @@ private:
 
 int RunConsoleProgram(const std::vector<std::string>& args, FILE* pOut, FILE* pErr)
 {
+    if (!args.empty() && args[0] == "precalc") {
+        return RunPrecalcCommand(args, pOut, pErr);
+    }
     TConsoleOptions options;
     std::string sError;
     if (!ParseConsoleOptions(args, options, sError)) {

@@ -1,0 +1,67 @@
+// The console command `quarnel precalc TYPE`.
+#include "app/console_program.h"
+#include "app/precalc_command.h"
+#include "registers/global/precalc_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace precalc_test;
+
+std::string RunToText(const std::vector<std::string>& args, int& nExit)
+{
+    FILE* pOut = std::tmpfile();
+    FILE* pErr = std::tmpfile();
+    nExit = RunConsoleProgram(args, pOut, pErr);
+    std::string text;
+    for (FILE* f : {pOut, pErr}) {
+        std::rewind(f);
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return text;
+}
+
+TEST(PrecalcCommand, TypeNamesAreCanonicalAndChecked)
+{
+    std::string sError;
+    EXPECT_EQ(ParsePrecalcTypeName("RQ", sError), "QR");
+    EXPECT_EQ(ParsePrecalcTypeName("rR", sError), "Rr");
+    EXPECT_EQ(ParsePrecalcTypeName("pQ", sError), "Qp");
+    EXPECT_EQ(ParsePrecalcTypeName("Qk", sError), "");
+    EXPECT_NE(sError.find("'k' is no piece letter"), std::string::npos);
+    EXPECT_EQ(ParsePrecalcTypeName("", sError), "");
+    EXPECT_EQ(ParsePrecalcTypeName("QQQQQQ", sError), "");
+    EXPECT_NE(sError.find("at most five"), std::string::npos);
+}
+
+class PrecalcCommandRun : public CPrecalcTest {};
+
+TEST_F(PrecalcCommandRun, GeneratesTheTableIntoThePrecalcFolder)
+{
+    int nExit = -1;
+    const std::string text = RunToText({"precalc", "R", "--threads", "3"}, nExit);
+    EXPECT_EQ(nExit, kExitOk) << text;
+    EXPECT_NE(text.find("R: generated, longest mate 16 moves"), std::string::npos) << text;
+    EXPECT_EQ(ReadFileBytes(PrecalcFile("R")).size(), 10u * 64 * 64);
+
+    RunToText({"precalc", "Qx"}, nExit);
+    EXPECT_EQ(nExit, kExitUsage);
+    RunToText({"precalc"}, nExit);
+    EXPECT_EQ(nExit, kExitUsage);
+    RunToText({"precalc", "Q", "--threads", "0"}, nExit);
+    EXPECT_EQ(nExit, kExitUsage);
+    // A pawn type without the tables of its promotions fails with the missing type named.
+    const std::string failed = RunToText({"precalc", "P", "--threads", "2"}, nExit);
+    EXPECT_EQ(nExit, kExitFailure);
+    EXPECT_NE(failed.find("No global register found for position type "), std::string::npos) << failed;
+}
+
+}  // namespace
