@@ -340,6 +340,13 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
 
         problem.m_sInitialHeuristics = "initial position check pending...";
 
+        // A stop of the previous run (a stop rule, the user, the time limit) is final for
+        // that run only: this one starts running.
+        problem.LockSolveState();
+        problem.m_chSolveState.store(SOLVE_RUN);
+        problem.m_shSolveValue.store(SOLVE_ALL_THREADS);
+        problem.UnlockSolveState();
+
         // 19-23. The root solve under the watchdog; a proposal of another thread count
         // repeats it.
         const TRootSolveFunction fnSolve = GetRootSolveFunction();

@@ -220,6 +220,21 @@ TEST(EngineRun, AStopRuleMetByTheSearchIsNoStopFromOutside)
     EXPECT_FALSE(IsProblemBeingSolved(1));
 }
 
+TEST(EngineRun, EachRunStartsRunningAfterAStoppedOne)
+{
+    TProblems problems(kTwoMover);
+    std::vector<uint8_t> statesAtStart;
+    CRootSolveStandIn standIn([&](TChessboard& root, uint16_t, CMoveVector&, bool) -> int8_t {
+        statesAtStart.push_back(root.problem->m_chSolveState.load());
+        root.problem->RequestStop();
+        return 0;
+    });
+    TEngineRunInfo info;
+    RunEngine(problems[1], info, false, nullptr, 0, false, {});
+    RunEngine(problems[1], info, false, nullptr, 0, false, {});
+    EXPECT_EQ(statesAtStart, (std::vector<uint8_t>{SOLVE_RUN, SOLVE_RUN}));
+}
+
 TEST(SolveThread, StackGrowsWithThePlies)
 {
     EXPECT_GE(GetSolveThreadStackBytes(3), size_t{16} << 20);
