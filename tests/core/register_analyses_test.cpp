@@ -1,0 +1,180 @@
+// Mate proofs from the temporary register and the defence analyses.
+#include <gtest/gtest.h>
+
+#include "core/register_analyses.h"
+#include "search/search_test_util.h"
+
+namespace {
+
+struct TRegisterFixture : TSolveFixture {
+    TRegisterFixture(const std::string& fen, uint16_t plies, uint16_t rootPlies = 11) : TSolveFixture(fen, 4, 1) {
+        root->pliesLeft = plies;
+        root->rootPlies = rootPlies;
+        root->InitFromSquares(true);
+        problem.m_TempRegister.Resize(1024, false);
+        problem.m_TempRegister.m_nItemCapacity = 100000;
+    }
+    // The position after the move, on a board of the test's own.
+    TChessboard After(TMove m) {
+        TChessboard c = *root;
+        c.parent = root;
+        if (root->IsWhiteToMove())
+            EXPECT_EQ(PlayWhiteMove(c, m), MOVE_MADE);
+        else
+            EXPECT_EQ(PlayBlackMove(c, m), MOVE_MADE);
+        return c;
+    }
+    void Record(TChessboard& b, uint16_t plies, bool mate) { problem.m_TempRegister.Insert(plies, &b, mate); }
+};
+
+TMove Move(int from, int to) { return TMove{uint8_t(from), uint8_t(to), 0, 0}; }
+bool IsZero(TMove m) { return m.from == 0 && m.to == 0 && (m.kind & MOVE_KIND_MASK) == 0; }
+
+}  // namespace
+
+TEST(RegisterAnalyses, BlackMatedByRegisters)
+{
+    // Mated and stalemated.
+    TRegisterFixture mated("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 10);
+    EXPECT_EQ(IsBlackMatedByRegisters(*mated.root), 1);
+    TRegisterFixture stalemate("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10);
+    EXPECT_EQ(IsBlackMatedByRegisters(*stalemate.root), 0);
+
+    // The only reply Kh8-g8 is answered by Ra1-a8 mate.
+    TRegisterFixture one("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 10);
+    EXPECT_EQ(IsBlackMatedByRegisters(*one.root), 1);
+    // A recorded "no mate" for that reply decides at once.
+    TChessboard g8 = one.After(Move(63, 62));
+    one.Record(g8, 9, false);
+    EXPECT_EQ(IsBlackMatedByRegisters(*one.root), 0);
+
+    // Kh8-g8 and Kh8-h7 are not mated in one: undecided until both are recorded mates.
+    TRegisterFixture two("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 10);
+    EXPECT_EQ(IsBlackMatedByRegisters(*two.root), REGISTER_PROOF_UNDECIDED);
+    TChessboard h7 = two.After(Move(63, 55));
+    TChessboard g8b = two.After(Move(63, 62));
+    two.Record(h7, 9, true);
+    EXPECT_EQ(IsBlackMatedByRegisters(*two.root), REGISTER_PROOF_UNDECIDED);
+    two.Record(g8b, 9, true);
+    EXPECT_EQ(IsBlackMatedByRegisters(*two.root), 1);
+    EXPECT_TRUE(IsMateKnownInRegister(h7));
+    TChessboard fresh = two.After(Move(63, 55));
+    fresh.pliesLeft = 7;  // a mate in 9 plies is no mate known in 7
+    EXPECT_FALSE(IsMateKnownInRegister(fresh));
+}
+
+TEST(RegisterAnalyses, WhiteMateMoveByRegisters)
+{
+    TRegisterFixture f("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 11);
+    TMove out{1, 2, 0, 0};
+    FindWhiteMateMoveByRegisters(*f.root, out);
+    ASSERT_FALSE(IsZero(out));
+    TChessboard after = f.After(out);
+    EXPECT_TRUE(oracle::AllRepliesLose(after, 1)) << MoveText(out);
+
+    // Too short a problem: the register is not asked.
+    TRegisterFixture shortOne("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 9, 9);
+    FindWhiteMateMoveByRegisters(*shortOne.root, out);
+    EXPECT_TRUE(IsZero(out));
+}
+
+TEST(RegisterAnalyses, EnPassantPositionsAreNotLookedUp)
+{
+    // d7-d5 beside the e5 pawn, the white king not in check: en passant is possible.
+    TRegisterFixture f("4k3/3p4/8/4P3/8/8/8/R3K3 b - - 0 1", 12);
+    TChessboard* w = CopyToNextPlySlot(*f.root);
+    TMove m = Move(51, 35);
+    ASSERT_EQ(PlayBlackMove(*w, m), MOVE_MADE);
+    EXPECT_FALSE(IsRegisterCompatible(*w));
+    f.Record(*w, 11, true);
+    TChessboard copy = *w;
+    TMove out{1, 2, 0, 0};
+    FindWhiteMateMoveByRegisters(copy, out);
+    EXPECT_TRUE(IsZero(out));
+    TMove list[8];
+    uint8_t count = 9;
+    FindWhiteMateMovesByRegisters(copy, out, list, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(IsMateKnownInRegister(copy));
+}
+
+TEST(RegisterAnalyses, WhiteMateMovesOfARecordedMate)
+{
+    TRegisterFixture f("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 11);
+    TMove out{1, 2, 0, 0};
+    TMove list[64];
+    uint8_t count = 9;
+    // Not recorded (254): no move.
+    FindWhiteMateMovesByRegisters(*f.root, out, list, &count);
+    EXPECT_EQ(count, 0);
+    FindWhiteMateMovesByRegisters(*f.root, out, nullptr, nullptr);
+    EXPECT_TRUE(IsZero(out));
+
+    f.Record(*f.root, 11, true);
+    FindWhiteMateMovesByRegisters(*f.root, out, list, &count);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(out, list[0]);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard after = f.After(list[i]);
+        EXPECT_TRUE(oracle::AllRepliesLose(after, 1)) << MoveText(list[i]);
+    }
+    TMove single{1, 2, 0, 0};
+    FindWhiteMateMovesByRegisters(*f.root, single, nullptr, nullptr);
+    EXPECT_EQ(single, list[0]);
+}
+
+TEST(RegisterAnalyses, OnlyBlackDefenceAgreesWithTheOracle)
+{
+    struct Case { const char* fen; uint16_t plies; };
+    const Case cases[] = {
+        {"7k/8/5K2/8/8/8/8/6R1 b - - 0 1", 2},
+        {"7k/8/5K2/8/8/8/8/6R1 b - - 0 1", 4},
+        {"7k/8/5K2/8/8/8/8/6R1 b - - 0 1", 6},
+        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 4},
+        {"k7/8/1K6/8/8/8/8/1b5R b - - 0 1", 2},
+        {"k7/8/1K6/8/8/8/8/1b5R b - - 0 1", 4},
+        {"7k/8/5K2/8/8/8/8/R7 b - - 0 1", 4},
+        {"7k/8/5K2/8/8/8/8/R7 b - - 0 1", 6},
+    };
+    for (const Case& c : cases) {
+        TRegisterFixture f(c.fen, c.plies);
+        TMove moves[256];
+        const uint8_t n = oracle::AllMoves(*f.root, false, moves);
+        std::vector<TMove> holding;
+        for (uint8_t i = 0; i < n; ++i) {
+            TChessboard q = *f.root;
+            q.parent = f.root;
+            q.context = nullptr;
+            TMove m = moves[i];
+            if (PlayBlackMove(q, m) == MOVE_REFUSED) continue;
+            const int depth = std::min<int>(4, (q.pliesLeft == 1 ? 1 : q.pliesLeft <= 3 ? 1 : q.pliesLeft <= 5 ? 2 : q.pliesLeft <= 7 ? 3 : 4));
+            if (!oracle::WhiteMates(q, depth)) holding.push_back(moves[i]);
+        }
+        TMove out{1, 2, 0, 0};
+        const uint8_t result = FindOnlyBlackDefence(*f.root, out);
+        EXPECT_EQ(result, holding.size() == 1 ? 1 : 0) << c.fen << " " << c.plies;
+        if (holding.size() == 1) EXPECT_EQ(out, holding[0]) << c.fen;
+    }
+}
+
+TEST(RegisterAnalyses, DualFreeVariations)
+{
+    // Kh8-g8, then only Ra1-a8 mates.
+    TRegisterFixture unique("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2);
+    unique.problem.m_vSolutions.Clear();
+    const size_t before = unique.problem.m_vSolutions.size();
+    unique.root->context->m_SearchData.m_nRelaxations = 7;
+    EXPECT_TRUE(unique.root->HasDualFreeVariation());
+    EXPECT_EQ(unique.root->context->m_SearchData.m_nRelaxations, 7);
+    EXPECT_EQ(unique.problem.m_vSolutions.size(), before);
+    // Two rooks: Ra8 and Rb8 both mate.
+    TRegisterFixture dual("7k/8/6K1/8/8/8/8/RR6 b - - 0 1", 2);
+    EXPECT_FALSE(dual.root->HasDualFreeVariation());
+
+    // Kf6-g6 (the threat Ra8) leads to the unique line; with the second rook it does not.
+    TRegisterFixture w("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 3);
+    EXPECT_TRUE(w.root->IsDualFreeAfterWhiteMove(Move(45, 46)));
+    TRegisterFixture w2("7k/8/5K2/8/8/8/8/RR6 w - - 0 1", 3);
+    EXPECT_FALSE(w2.root->IsDualFreeAfterWhiteMove(Move(45, 46)));
+    EXPECT_FALSE(w.root->IsDualFreeAfterWhiteMove(Move(45, 60)));  // no such move
+}
