@@ -158,10 +158,11 @@ TEST(WhitePieceSafety, MobilityTable) {
 
 // With White not in check, a white piece is mobile exactly when it has a legal move other
 // than en passant; a piece with a safe move has some legal move. With Black to move and
-// not in check, the single-reply test equals the count of Black's legal moves.
+// not in check, the single-reply test equals the count of Black's legal moves, and Black
+// taking the piece that has just moved is always a legal capture.
 TEST(PiecePredicatesCorpus, AgreeWithLegalMoves) {
     CContextBoard holder;
-    int pieces = 0, replies = 0;
+    int pieces = 0, replies = 0, captures = 0;
     for (TChessboard* p : Corpus().m_vPositions) {
         TChessboard& b = holder.Load(*p);
         const TChessboard before = b;
@@ -186,13 +187,24 @@ TEST(PiecePredicatesCorpus, AgreeWithLegalMoves) {
                 ++pieces;
             }
             ASSERT_TRUE(SameRecord(b, before)) << corpus::PeerFen(b);
-        } else if (b.blackKingChecker == NO_SQUARE) {
-            EXPECT_EQ(HasBlackExactlyOneLegalMove(b), legal.size() == 1) << corpus::PeerFen(b);
-            ++replies;
+        } else {
+            if (b.blackKingChecker == NO_SQUARE) {
+                EXPECT_EQ(HasBlackExactlyOneLegalMove(b), legal.size() == 1) << corpus::PeerFen(b);
+                ++replies;
+            }
+            // Black taking the piece that has just moved is a legal capture.
+            if (b.parent && CanBlackCaptureLastMovedWhitePiece(b)) {
+                bool takes = false;
+                for (TMove m : legal) takes |= m.to == b.lastMove.to;
+                EXPECT_TRUE(takes) << corpus::PeerFen(b);
+                ++captures;
+            }
+            ASSERT_TRUE(SameRecord(b, before)) << corpus::PeerFen(b);
         }
     }
     EXPECT_GT(pieces, 1000);
     EXPECT_GT(replies, 100);
+    EXPECT_GT(captures, 10);
 }
 
 // A single legal reply is rare in random positions: king hunts near the edge give many.
