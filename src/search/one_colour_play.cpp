@@ -156,3 +156,14 @@ bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& b) {
     }
     return true;
 }
+
+COneColourMarker::COneColourMarker(TChessboard& b) : m_rBoard(b) {
+    const uint8_t mode = b.playFlags & PLAY_ONE_COLOR_MASK;
+    if (mode != 1 && mode != 2) return;
+    for (uint8_t s = mode & 1; s < 64; s = uint8_t(s + 2))
+        if (!b.squares[s]) {
+            m_chSquare = s;
+            b.squares[s] = ONE_COLOUR_MARKER;
+            return;
+        }
+}

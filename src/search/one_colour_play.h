@@ -25,3 +25,23 @@ bool IsBlackBishopSeparatedFromKing(const TChessboard& position, uint8_t bishopS
 // Every cached white knight is the only white guard of a square it must hold near the
 // black king.
 bool AreWhiteKnightsSoleGuardsNearBlackKing(const TChessboard& position);
+
+// The marker of one-colour play in register keys: while the position's one-colour mode is
+// 1 or 2, a marker piece stands on the first empty square among (mode & 1), +2, +4, ... for
+// the life of the object. Its code is a black bishop carrying the pawn mark, which no real
+// position holds, so that a marked key never equals the key of an ordinary position with a
+// black bishop on that square.
+inline constexpr uint8_t ONE_COLOUR_MARKER = BLACK_BISHOP | PAWN_MARK;
+
+class COneColourMarker {
+public:
+    explicit COneColourMarker(TChessboard& board);
+    ~COneColourMarker() {
+        if (m_chSquare != NO_SQUARE) m_rBoard.squares[m_chSquare] = 0;
+    }
+    COneColourMarker(const COneColourMarker&) = delete;
+    COneColourMarker& operator=(const COneColourMarker&) = delete;
+
+    TChessboard& m_rBoard;
+    uint8_t m_chSquare = NO_SQUARE;
+};

@@ -10,6 +10,7 @@
 #include "problems/chess_problem.h"
 #include "registers/register_table.h"
 #include "search/black_reply_ordering.h"
+#include "search/one_colour_play.h"
 
 namespace {
 
@@ -40,30 +41,8 @@ bool IsCastlingStateImplied(const TChessboard& b, bool white) {
     return implied == actual;
 }
 
-// The one-colour marker: a black bishop on the first empty square of the mode's parity,
-// for the time of a register call.
-class CMarkerBishop {
-public:
-    explicit CMarkerBishop(TChessboard& b) : m_b(b) {
-        const uint8_t mode = b.playFlags & PLAY_ONE_COLOR_MASK;
-        if (mode != 1 && mode != 2) return;
-        for (uint8_t s = mode == 1 ? 1 : 0; s < 64; s = uint8_t(s + 2))
-            if (!b.squares[s]) {
-                m_square = s;
-                b.squares[s] = BLACK_BISHOP;
-                return;
-            }
-    }
-    ~CMarkerBishop() {
-        if (m_square != NO_SQUARE) m_b.squares[m_square] = 0;
-    }
-    CMarkerBishop(const CMarkerBishop&) = delete;
-    CMarkerBishop& operator=(const CMarkerBishop&) = delete;
-
-private:
-    TChessboard& m_b;
-    uint8_t m_square = NO_SQUARE;
-};
+// The one-colour marker for the time of a register call.
+using CMarkerBishop = COneColourMarker;
 
 TChessboardRegisterItem MakeKey(const TChessboard& b) {
     TChessboardRegisterItem key;

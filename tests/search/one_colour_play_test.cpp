@@ -2,6 +2,8 @@
 // edge cases of the pawn, bishop and knight tests.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <set>
 
 #include "core/board_builder.h"
@@ -81,6 +83,39 @@ TEST(OneColourPlay, BishopSeparatedFromKing) {
     EXPECT_FALSE(IsBlackBishopSeparatedFromKing(attacked, Sq("g7")));
     TChessboard other = Fen("6bk/8/8/8/8/8/8/4K1R1 w");  // g8 and h8 differ
     EXPECT_TRUE(IsBlackBishopSeparatedFromKing(other, Sq("g8")));
+}
+
+}  // namespace
+
+namespace {
+
+// The register key is the 64 squares while the marker stands.
+std::array<uint8_t, 64> KeyOf(TChessboard& b) {
+    COneColourMarker marker(b);
+    std::array<uint8_t, 64> key;
+    std::memcpy(key.data(), b.squares, 64);
+    return key;
+}
+
+TEST(OneColourMarker, KeysOfMarkedAndOrdinaryPositionsDiffer) {
+    // The marked position (mode 1) and an ordinary one with a real black bishop on the
+    // marker's square (b1) must not share a key.
+    TChessboard marked = Fen("7k/8/8/8/4b3/8/8/K7 w");
+    marked.playFlags = 1;
+    TChessboard ordinary = Fen("7k/8/8/8/4b3/8/8/Kb6 w");
+    const TChessboard before = marked;
+    const auto markedKey = KeyOf(marked);
+    EXPECT_TRUE(predicates_test::SameRecord(marked, before));  // the marker is gone again
+    EXPECT_EQ(markedKey[Sq("b1")], ONE_COLOUR_MARKER);
+    EXPECT_NE(markedKey, KeyOf(ordinary));
+    // Modes 1 and 2 mark different squares; mode 0 and mode 3 put no marker.
+    TChessboard mode2 = marked;
+    mode2.playFlags = 2;
+    EXPECT_NE(KeyOf(mode2), markedKey);
+    EXPECT_EQ(KeyOf(mode2)[Sq("c1")], ONE_COLOUR_MARKER);
+    TChessboard plain = marked;
+    plain.playFlags = 0;
+    EXPECT_EQ(KeyOf(plain)[Sq("b1")], 0);
 }
 
 }  // namespace
