@@ -70,6 +70,12 @@ void TSearchData::ResetForRun(bool bKeepRootLinks) {
     m_nDoubtfulReason = 0;
     m_bMovesLogActive = 1;
     m_bRaisedStop = 0;
+    m_nQuickerMateMovesSaved = 0;
+    m_nAdditionalMoves = 0;
+    m_bAdditionalMovesUsed = 0;
+    m_bAdditionalMovesLoneOfficer = 0;
+    m_nQuickerMateStartPlies = 0;
+    m_pQuickerMateStart = nullptr;
 }
 
 TSearchContext::TSearchContext(TChessboard* pRootPos) {

@@ -141,6 +141,20 @@ struct TSearchDataBlock {
     uint8_t m_bKeySquareRoute = 0;
     uint8_t m_nKeySquareWatchCount = 0;
     uint8_t m_aKeySquareWatch[64] = {};
+    // Quicker-mate probes (m_nQuickerMateNesting counts them): the full moves by which the
+    // running probe limits lie below the outermost probed position's plies, the full moves
+    // by which register answers below the probe may exceed its limit (0 none) and whether a
+    // node accepted such a mate, where the outermost probe started, and the switches of
+    // the quicker-mate check.
+    int16_t m_nQuickerMateMovesSaved = 0;
+    int16_t m_nAdditionalMoves = 0;
+    uint8_t m_bAdditionalMovesUsed = 0;
+    uint8_t m_bAdditionalMovesLoneOfficer = 0;
+    uint16_t m_nQuickerMateStartPlies = 0;
+    TChessboard* m_pQuickerMateStart = nullptr;
+    uint8_t m_bQuickerMateCheckDisabled = 0;
+    uint8_t m_bNoTriangleProbe = 0;
+    uint16_t m_nQuickerMatePlyCap = 13;
 };
 
 // Settings and working state of one search thread: the plain block and the members that

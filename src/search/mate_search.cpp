@@ -15,7 +15,9 @@
 #include "search/black_reply_ordering.h"
 #include "search/castling_rights.h"
 #include "search/move_generation_steps.h"
+#include "search/quicker_mate.h"
 #include "search/repetition_tests.h"
+#include "heuristics/special_heuristics.h"
 #include "search/short_solvers.h"
 #include "registers/temporary_register.h"
 
@@ -334,6 +336,14 @@ TSearchResult FindBlackDefence(TChessboard& b) {
                     if constexpr (LogMoves) WriteTextToMovesLog(b, "Mate found (pos.in temp.reg.)");
                     continue;
                 }
+            }
+            // 7.5: a quicker mate (the precalculated data never covers a position yet).
+            if (b.pliesLeft > 2 && !(child->Heur & SH_ZUGZWANGTRIANGLES) && FindQuickerMate(*child)) {
+                if constexpr (LogMoves) {
+                    if (b.context && b.context->m_SearchData.m_bAdditionalMovesUsed)
+                        WriteTextToMovesLog(b, "QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
+                }
+                continue;
             }
             // 7.6: deep search.
             const TSearchResult r = FindMate<Mode == 1 ? 2 : Mode, LogMoves, true>(*child, 1);
