@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/attacks.h"
+#include "search/king_line_tests.h"
 #include "search/white_king_moves.h"
 
 uint8_t AddWhiteKingMovesToDistanceTwo(const TChessboard& b, TMove* moves, uint8_t count) {
@@ -22,6 +23,16 @@ uint8_t AddWhiteKingMovesToDistanceTwo(const TChessboard& b, TMove* moves, uint8
         ++total;
     }
     return total;
+}
+
+uint8_t KeepWhiteMovesReachingBlackKingZone(const TChessboard& b, TMove* moves, uint8_t count) {
+    for (int i = count - 1; i >= 0; --i) {
+        const uint8_t from = moves[i].from;
+        if ((b.squares[from] & KIND_MASK) >= KIND_BISHOP && DoesWhitePieceReachBlackKingZone(b, from)) continue;
+        for (int j = i; j + 1 < count; ++j) moves[j] = moves[j + 1];
+        --count;
+    }
+    return count;
 }
 
 TMoveTrialRecord* InitMoveTrialRecord(TMoveTrialRecord* record, TMove move) {

@@ -232,6 +232,15 @@ TEST(MoveListUtilities, KingMovesToDistanceTwoAndTrialRecord) {
     moves[0] = TMove{Sq("e1"), Sq("f1"), 0, 0};
     EXPECT_EQ(MoveTexts(moves, AddWhiteKingMovesToDistanceTwo(b, moves, 1)), Texts({"e1f1", "e1e2", "e1g1"}));
 
+    // Pawn and king moves never stay; the rook on the file next to the black king reaches its
+    // zone, the one far away does not; kept moves keep their order.
+    TChessboard z = Fen("7k/8/8/8/8/8/P7/KR4R1 w");
+    TMove moves4[4] = {{Sq("b1"), Sq("b8"), 0, 0}, {Sq("a2"), Sq("a3"), 0, 0}, {Sq("g1"), Sq("g5"), 0, 0},
+                       {Sq("g1"), Sq("f1"), 0, 0}};
+    EXPECT_EQ(MoveTexts(moves4, KeepWhiteMovesReachingBlackKingZone(z, moves4, 4)), Texts({"g1g5", "g1f1"}));
+    TMove pawnsAndKing[3] = {{Sq("a2"), Sq("a3"), 0, 0}, {Sq("a2"), Sq("a4"), 0, 0}, {Sq("a1"), Sq("b2"), 0, 0}};
+    EXPECT_EQ(KeepWhiteMovesReachingBlackKingZone(z, pawnsAndKing, 3), 0);
+
     TMoveTrialRecord record;
     std::memset(static_cast<void*>(&record), 0xAB, sizeof record);
     const TMove move{Sq("e2"), Sq("e4"), 0, 7};
