@@ -58,9 +58,18 @@ private:
     std::wstring m_wsSaved;
 };
 
+// The text of a file with CR LF line ends (text files written on Windows) read as LF.
 inline std::string ReadTextFile(const std::filesystem::path& path) {
     auto text = platform::ReadWholeFile(platform::Utf8ToWide(path.string()));
-    return text ? *text : std::string();
+    std::string sText;
+    if (text) {
+        for (size_t i = 0; i < text->size(); ++i) {
+            if ((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')
+                continue;
+            sText += (*text)[i];
+        }
+    }
+    return sText;
 }
 
 inline void WriteTextFile(const std::filesystem::path& path, const std::string& sText) {
