@@ -18,6 +18,7 @@
 #include "problems/settings.h"
 #include "search/mate_search.h"
 #include "search/move_generation_steps.h"
+#include "search/root_quick_tests.h"
 #include "search/short_solvers.h"
 
 namespace {
@@ -52,51 +53,6 @@ void RecordKey(TChessboard& root, const TChessboard* pAfter, TMove move, CMoveVe
         if (pAfter) pAfter->GetLastMoveTextToBuffer(text);
         p->m_fnSolutionFound(move.AsUint32(), text, p->GetId(), p->GetDescription());
     }
-}
-
-// Every Black reply (Black to move) is answered by a quick test; 1 yes, 0 no, 255 a reply
-// was pruned by the move maker or could not be decided.
-uint8_t AreAllRepliesQuicklyMated(TChessboard& b) {
-    TMove replies[256];
-    uint8_t count = 0;
-    if (b.blackKingChecker != NO_SQUARE) {
-        count = GenerateBlackCheckEvasions(b, replies);
-    } else {
-        for (int sq = 0; sq < 64; ++sq)
-            if (b.squares[sq] & COLOR_BLACK) count = uint8_t(count + GenerateBlackPieceMoves(b, uint8_t(sq), replies + count));
-        if (b.playFlags & PLAY_ONE_COLOR_MASK) {
-            const uint8_t k = b.GetBlackKingSquare();
-            replies[count++] = TMove{k, k, 0, 0};
-        }
-    }
-    bool anyLegal = false;
-    for (uint8_t j = 0; j < count; ++j) {
-        TChessboard* c = CopyToNextPlySlot(b);
-        if (!c) return 255;
-        TMove reply = replies[j];
-        uint8_t made = reply.from == reply.to ? (c->MakeBlackNullMove() ? MOVE_MADE : MOVE_REFUSED)
-                                              : MakeBlackMove(*c, reply, false);
-        if (made == MOVE_REFUSED) continue;
-        anyLegal = true;
-        if (made == MOVE_PRUNED) return 255;
-        if (c->pliesLeft == 0) return 255;
-        if (WhiteHasMateInOne(*c)) continue;
-        if (c->pliesLeft < 3) return 255;
-        if (c->pliesLeft == 3) {
-            if (IsMateInTwo(*c)) continue;
-        } else {
-            // A copy limited to 3 plies in the next slot.
-            TChessboard* limited = CopyToNextPlySlot(*c);
-            if (!limited) return 255;
-            limited->parent = c->parent;
-            limited->pliesLeft = 3;
-            if (IsMateInTwo(*limited)) continue;
-        }
-        if (c->pliesLeft >= 4 && IsMateInThree(*c)) continue;
-        return 255;
-    }
-    if (!anyLegal) return b.blackKingChecker != NO_SQUARE ? 1 : 255;
-    return 1;
 }
 
 template <bool LogMoves>
@@ -221,7 +177,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
             if constexpr (LogMoves) WriteMoveToMovesLog(*child, move, true);
             TSearchResult r;
             if (pass == 0 && plies >= 2) {
-                r = AreAllRepliesQuicklyMated(*child) == 1 ? SEARCH_MATE : SEARCH_UNDECIDED;
+                r = IsRootMoveProvedByQuickTests(*child) == 1 ? SEARCH_MATE : SEARCH_UNDECIDED;
             } else {
                 r = FindBlackDefence<0, LogMoves>(*child);
                 if (ctx && ctx->m_SearchData.m_bRunStopped && r != SEARCH_MATE) {
