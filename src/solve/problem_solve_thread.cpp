@@ -65,6 +65,8 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     text.m_nElapsedMs = outcome.m_info.m_nElapsedMs;
     text.m_bStopped = outcome.m_info.m_bStopped;
     text.m_bTimeLimitHit = outcome.m_info.m_bTimeLimitHit;
+    if (!keys.empty() && problem.GetType() == PROBLEM_DIRECT_MATE && !bRegression)
+        text.m_wsThreatText = FormatKeyThreatText(*pRoot, keys[0]);
     outcome.m_wsResultText = FormatSolveResultText(*pRoot, text);
     if (outcome.m_bReportToUser)
         SetStatusText(outcome.m_wsResultText);

@@ -8,6 +8,7 @@
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
+#include "core/mate_analysis.h"
 #include "core/move_text.h"
 #include "core/movegen.h"
 #include "gui/core/app_globals.h"
@@ -41,6 +42,7 @@ enum EResultText : int {
     kTextAnalysisStopped,
     kTextInitialCheck,
     kTextNoSolutionOfProblem,
+    kTextThreat,
 };
 
 constexpr TLanguageText kResultTexts[] = {
@@ -81,6 +83,7 @@ constexpr TLanguageText kResultTexts[] = {
      L"Перевірка типу початкової позиції..."},
     {L"Nie znaleziono rozwiązania problemu ", L"No solution found of the problem ",
      L"Не знайдено розв'язку задачі "},
+    {L"groźba: ", L"threat: ", L"загроза: "},
 };
 
 const wchar_t* ResultText(EResultText id)
@@ -302,7 +305,28 @@ std::wstring FormatSolveResultText(const TChessboard& root, const TSolveResultTe
         wsText += std::wstring(L"; ") + ResultText(kTextTimeLimitHit);
     else if (result.m_bStopped)
         wsText += std::wstring(L"; ") + ResultText(kTextStoppedByUser);
-    return wsText + L")";
+    return wsText + L")" + result.m_wsThreatText;
+}
+
+std::wstring FormatKeyThreatText(TChessboard& root, TMove key)
+{
+    TThreatMap threats;
+    if (root.AnalyseMoveThreat(key, threats) == 0)
+        return {};
+    std::wstring wsText;
+    for (const auto& [nPlies, moves] : threats) {
+        if (moves.empty())
+            continue;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            if (wsText.empty())
+                wsText = std::wstring(L"; ") + ResultText(kTextThreat);
+            else
+                wsText += L", ";
+            wsText += platform::Utf8ToWide(moves[i].text);
+        }
+        wsText += L" (#" + std::to_wstring(nPlies / 2 + 1) + L")";
+    }
+    return wsText;
 }
 
 std::wstring GetNoSolutionBoxText(uint16_t nRootPlies, bool bRelaxationOff, bool bPass2Off)

@@ -61,7 +61,11 @@ struct TSolveResultText {
     uint64_t m_nElapsedMs = 0;
     bool m_bStopped = false;        // the user stopped the run
     bool m_bTimeLimitHit = false;   // the time limit ended the run
+    std::wstring m_wsThreatText;    // "; threat: ..." after the time, or empty
 };
+// The threat after the first key: "; threat: " and the threatening moves of each length,
+// each length followed by " (#n)"; empty when the key threatens nothing.
+std::wstring FormatKeyThreatText(TChessboard& root, TMove key);
 std::wstring FormatSolveResultText(const TChessboard& root, const TSolveResultText& result);
 
 // Texts of the solve threads in the language in force.

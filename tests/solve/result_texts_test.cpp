@@ -80,6 +80,18 @@ TEST(ResultText, StoppedRunsAreNeverReportedAsNoSolution)
     EXPECT_EQ(Utf8(FormatSolveResultText(*position, result)), "Ra1-a8x (64 sec.; time limit hit)");
 }
 
+TEST(ResultText, TheThreatOfAQuietKeyFollowsTheTime)
+{
+    TOwnedPosition position("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    EXPECT_EQ(Utf8(FormatKeyThreatText(*position, MoveFromText("Ra1-a2"))), "; threat: Ra2-a8 (#1)");
+    EXPECT_EQ(Utf8(FormatKeyThreatText(*position, MoveFromText("Ra1-a8"))), "");  // a mate threatens nothing
+    TSolveResultText result;
+    result.m_vKeys = {MoveFromText("Ra1-a2")};
+    result.m_nElapsedMs = 75;
+    result.m_wsThreatText = FormatKeyThreatText(*position, result.m_vKeys[0]);
+    EXPECT_EQ(Utf8(FormatSolveResultText(*position, result)), "Ra1-a2 (0.075 sec.); threat: Ra2-a8 (#1)");
+}
+
 TEST(ResultText, TextsFollowTheLanguageSetting)
 {
     const int32_t nSaved = g_Settings.LanguageId;
