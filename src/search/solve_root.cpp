@@ -8,6 +8,7 @@
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
+#include "forcedmate/forced_mate_root.h"
 #include "heuristics/heuristic_selection.h"
 #include "heuristics/special_heuristics.h"
 #include "parallel/moves_log.h"
@@ -166,6 +167,22 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
                     ctx->m_SearchData.m_aPathIndex[plies] = k;
                     ctx->m_SearchData.m_aPathAux[plies] = k;
                 }
+            }
+            // Passes with heuristics under SH_FINDFORCEDMATE: the forced-mate search decides
+            // the move or leaves it to later passes.
+            if (pass == 1 && (root.Heur & SH_FINDFORCEDMATE) && plies > 3) {
+                const uint32_t heur = root.Heur, heurParams = root.HeurParams;
+                const bool forced = RunFindForcedMate<0>(root);
+                root.Heur = heur;
+                root.HeurParams = heurParams;
+                if (forced) {
+                    status[k] = STATUS_KEY;
+                    keyFound = true;
+                    RecordKey(root, nullptr, moves[k], pResults);
+                    if (StopsAtFirstKey(problem)) return 1;
+                    if (problem && IsKeyCountStopMet(problem, problem->CopySolutions().size())) return 1;
+                }
+                continue;
             }
             TChessboard* child = CopyToNextPlySlot(root);
             if (!child) return SEARCH_NO_MATE;
