@@ -180,3 +180,24 @@ TEST(BlackPromotionGain, BestSafePromotion) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the king lifted, the free squares around the king's own square are its legal steps.
+TEST(FreeSquaresAroundBlackKing, WithoutKingEqualsLegalKingSteps) {
+    static corpus::TPositionCorpus c(6, 30, 1500, 515);
+    for (TChessboard* p : c.m_vPositions) {
+        TChessboard& b = *p;
+        if (corpus::IsWhiteToMove(b)) continue;
+        const uint8_t k = b.GetBlackKingSquare();
+        int steps = 0;
+        for (TMove m : corpus::LegalMoves(b, true))
+            if (m.from == k && std::abs(FileOf(m.to) - FileOf(k)) <= 1) ++steps;
+        const TChessboard before = b;
+        ASSERT_EQ(CountFreeSquaresAroundSquareWithoutBlackKing(b, b.blackKingFile, b.blackKingRank), steps)
+            << corpus::PeerFen(b);
+        ASSERT_TRUE(SameRecord(b, before));
+    }
+}
+
+}  // namespace

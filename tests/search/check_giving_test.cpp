@@ -5,6 +5,7 @@
 #include "core/position_corpus.h"
 #include "parallel/search_context.h"
 #include "search/check_giving.h"
+#include "search/exchange.h"
 #include "search/predicate_test_util.h"
 
 namespace {
@@ -108,6 +109,28 @@ TEST(CheckGiving, PieceOnlyTestIgnoresPawnsAndDiscoveries) {
     EXPECT_EQ(CanBlackGiveCheck(pawnOnly), 1);
     TChessboard knight = Fen("8/8/8/8/8/8/5n2/k3K3 b");
     EXPECT_EQ(CanBlackPieceGiveCheck(knight), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Black not in check: a legal move of a bishop, rook, queen or knight after which that
+// piece attacks the white king.
+TEST(CheckGiving, PieceOnlyTestEqualsBruteForce) {
+    for (TChessboard* p : Corpus().m_vPositions) {
+        TChessboard& b = *p;
+        if (corpus::IsWhiteToMove(b) || b.blackKingChecker != NO_SQUARE) continue;
+        bool expected = false;
+        for (TMove m : corpus::LegalMoves(b, false)) {
+            const uint8_t kind = b.squares[m.from] & KIND_MASK;
+            if (kind == KIND_PAWN || kind == KIND_KING) continue;
+            TChessboard child;
+            corpus::PlayMoveOnCopy(b, m, child);
+            expected |= DoesPieceAttackSquare(child, child.GetWhiteKingSquare(), m.to);
+        }
+        ASSERT_EQ(CanBlackPieceGiveCheck(b) != 0, expected) << corpus::PeerFen(b);
+    }
 }
 
 }  // namespace

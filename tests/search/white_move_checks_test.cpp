@@ -111,3 +111,40 @@ TEST(KingLineTests, SafeQueenCheckAndZoneReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// A legal move of the queen checks the black king and no legal Black reply takes it there.
+bool BruteForceSafeQueenCheck(TChessboard& b, uint8_t queen) {
+    for (TMove m : corpus::LegalMoves(b, true)) {
+        if (m.from != queen) continue;
+        TChessboard child;
+        corpus::PlayMoveOnCopy(b, m, child);
+        if (child.blackKingChecker == NO_SQUARE) continue;
+        bool taken = false;
+        for (TMove r : corpus::LegalMoves(child, true)) taken |= r.to == m.to;
+        if (!taken) return true;
+    }
+    return false;
+}
+
+TEST(KingLineTests, SafeQueenCheckEqualsBruteForce) {
+    static corpus::TPositionCorpus c(6, 30, 2500, 4242);
+    int compared = 0, safe = 0;
+    for (TChessboard* p : c.m_vPositions) {
+        TChessboard& b = *p;
+        if (!corpus::IsWhiteToMove(b)) continue;
+        bool expected = false;
+        for (int s = 0; s < 64; ++s)
+            if (b.squares[s] == WHITE_QUEEN && BruteForceSafeQueenCheck(b, uint8_t(s))) expected = true;
+        const TChessboard before = b;
+        ASSERT_EQ(CanWhiteQueenGiveSafeCheck(b) != 0, expected) << corpus::PeerFen(b);
+        ASSERT_TRUE(SameRecord(b, before));
+        ++compared;
+        safe += expected;
+    }
+    EXPECT_GT(safe, 50);
+    EXPECT_GT(compared, 500);
+}
+
+}  // namespace
