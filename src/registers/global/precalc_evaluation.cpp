@@ -92,6 +92,64 @@ std::uint16_t ReadSameTypePlies(TGlobalRegister& reg, std::uint64_t nIndex)
     return m == kNoPrecalcData ? 0 : m;
 }
 
+// The white king's place in the index: with pawns file + 4 x rank on files a-d, without
+// pawns its place in the triangle a1-d1-d4; -1 outside, where the encoder normalises.
+template <int P>
+int WhiteKingPlace(int file, int rank)
+{
+    if (file >= 4) {
+        return -1;
+    }
+    if constexpr (P == 1) {
+        return file + 4 * rank;
+    } else {
+        static constexpr int kPlace[4][4] = {{0, -1, -1, -1}, {1, 4, -1, -1}, {2, 5, 7, -1}, {3, 6, 8, 9}};
+        return rank < 4 ? kPlace[file][rank] : -1;
+    }
+}
+
+// The index of a same-type successor (no capture, no promotion) of a position with index
+// nIndex: by one multiplication and addition when the moved man's letter occurs once and no
+// normalisation is needed before or after the move, else by the encoder. nIndex 0 (never a
+// position) means "not known".
+template <int P>
+std::uint64_t GetSuccessorIndex(const TGlobalRegister& reg, const TChessboard& before, std::uint64_t nIndex,
+                                const TChessboard& after, const TMove& move)
+{
+    const int nPlaceBefore = WhiteKingPlace<P>(before.whiteKingFile, before.whiteKingRank);
+    if (nIndex == 0 || nPlaceBefore < 0) {
+        return reg.GetPositionIndex<P>(after);
+    }
+    const std::size_t nLetters = reg.m_sTypeName.size();
+    const std::uint8_t code = before.squares[move.from];
+    const std::int64_t nDelta = static_cast<std::int64_t>(move.to) - static_cast<std::int64_t>(move.from);
+    if (code == WHITE_KING) {
+        const int nPlaceAfter = WhiteKingPlace<P>(after.whiteKingFile, after.whiteKingRank);
+        if (nPlaceAfter < 0) {
+            return reg.GetPositionIndex<P>(after);
+        }
+        return nIndex + static_cast<std::uint64_t>(static_cast<std::int64_t>(reg.m_aDigitWeights[nLetters + 1]) *
+                                                   (nPlaceAfter - nPlaceBefore));
+    }
+    if (code == BLACK_KING) {
+        return nIndex + static_cast<std::uint64_t>(static_cast<std::int64_t>(reg.m_aDigitWeights[nLetters]) * nDelta);
+    }
+    const char letter = PieceCodeToLetter[code];
+    std::size_t nAt = nLetters;
+    for (std::size_t i = 0; i < nLetters; ++i) {
+        if (reg.m_sTypeName[i] == letter) {
+            if (nAt != nLetters) {
+                return reg.GetPositionIndex<P>(after);  // a repeated letter
+            }
+            nAt = i;
+        }
+    }
+    if (nAt == nLetters) {
+        return reg.GetPositionIndex<P>(after);
+    }
+    return nIndex + static_cast<std::uint64_t>(static_cast<std::int64_t>(reg.m_aDigitWeights[nAt]) * nDelta);
+}
+
 bool IsBlackCastling(const TChessboard& b, const TMove& m)
 {
     return m.from == 60 && b.squares[60] == BLACK_KING && (m.to == 58 || m.to == 62);
@@ -173,7 +231,7 @@ bool DoesEnPassantRescue(TChessboard& s, const TMove& move, TLoss isLost)
 
 // The common body of the Black-to-move evaluations.
 template <int P, bool ByCache>
-bool EvaluateBlackLoss(TChessboard& board, TGlobalRegister& reg, std::int16_t nPlies)
+bool EvaluateBlackLoss(TChessboard& board, TGlobalRegister& reg, std::int16_t nPlies, std::uint64_t nIndex)
 {
     TMove moves[256];
     const std::uint8_t nMoves = GenerateAllBlackMoves(board, moves);
@@ -202,7 +260,8 @@ bool EvaluateBlackLoss(TChessboard& board, TGlobalRegister& reg, std::int16_t nP
         }
         std::uint16_t m = 0;
         if ((move.kind & KIND_MASK) == 0 && CountMen(*s) == nTypeMen) {
-            m = ReadSameTypePlies(reg, reg.GetPositionIndex<P>(*s));
+            m = ReadSameTypePlies(reg, ByCache ? reg.GetPositionIndex<P>(*s)
+                                               : GetSuccessorIndex<P>(reg, board, nIndex, *s, move));
         } else {
             m = LookUpMatePlies(*s);
         }
@@ -231,19 +290,19 @@ bool EvaluateBlackLoss(TChessboard& board, TGlobalRegister& reg, std::int16_t nP
 }  // namespace
 
 template <int P, int S>
-bool FindBlackLossForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t nPlies, std::uint64_t)
+bool FindBlackLossForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t nPlies, std::uint64_t nIndex)
 {
-    return EvaluateBlackLoss<P, false>(board, reg, nPlies);
+    return EvaluateBlackLoss<P, false>(board, reg, nPlies, nIndex);
 }
 
 template <int P>
 bool FindBlackLossByGlobalRegister(TChessboard& board, TGlobalRegister& reg, std::int16_t nPlies, std::uint64_t)
 {
-    return EvaluateBlackLoss<P, true>(board, reg, nPlies);
+    return EvaluateBlackLoss<P, true>(board, reg, nPlies, 0);
 }
 
 template <int P, int S>
-bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t nPlies, std::uint64_t)
+bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t nPlies, std::uint64_t nIndex)
 {
     if (nPlies == 1) {
         return WhiteHasMateInOne(board);
@@ -267,7 +326,7 @@ bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t
         const std::uint8_t k = move.kind & KIND_MASK;
         bool bWins = false;
         if (k == 0 && CountMen(*s) == nTypeMen) {
-            const std::uint64_t j = reg.GetPositionIndex<P>(*s);
+            const std::uint64_t j = GetSuccessorIndex<P>(reg, board, nIndex, *s, move);
             if (reg.m_bUnderGeneration && pData != nullptr) {
                 bWins = j < reg.GetPlainDataSize() && (LoadElement(pData, j) & kBlackLost) != 0;
             } else {
@@ -297,8 +356,9 @@ bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t
                     ThrowNoRegister(*s);
                 }
                 try {
-                    bWins = HasPawn(*s) ? FindBlackLossForGenerator<1, 2>(*s, *r, static_cast<std::int16_t>(nPlies - 1), 0)
-                                        : FindBlackLossForGenerator<0, 2>(*s, *r, static_cast<std::int16_t>(nPlies - 1), 0);
+                    const std::int16_t nNext = static_cast<std::int16_t>(nPlies - 1);
+                    bWins = HasPawn(*s) ? FindBlackLossForGenerator<1, 2>(*s, *r, nNext, r->GetPositionIndex<1>(*s))
+                                        : FindBlackLossForGenerator<0, 2>(*s, *r, nNext, r->GetPositionIndex<0>(*s));
                 } catch (...) {
                     MarkGlobalRegisterUsed(nullptr, r, false);
                     throw;

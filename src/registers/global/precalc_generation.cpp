@@ -104,7 +104,7 @@ int PollSolveState(TChessProblem* pProblem, std::atomic<std::uint8_t>* pStop)
 {
     if (pProblem != nullptr) {
         for (;;) {
-            const std::uint8_t state = pProblem->m_chSolveState.load();
+            const std::uint8_t state = pProblem->m_chSolveState.load(std::memory_order_relaxed);
             if (state == SOLVE_RUN) {
                 break;
             }
@@ -114,10 +114,20 @@ int PollSolveState(TChessProblem* pProblem, std::atomic<std::uint8_t>* pStop)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
-    if (pStop != nullptr && pStop->load() != 0) {
+    if (pStop != nullptr && pStop->load(std::memory_order_relaxed) != 0) {
         return 0;
     }
     return -1;
+}
+
+// The element is decided for the level's side (the final level examines nothing).
+template <int W>
+bool IsSkipped(std::uint8_t e, std::uint16_t nLevel)
+{
+    if (nLevel == 255) {
+        return true;
+    }
+    return W == 1 ? (e & kUndecided) != kUndecided : (e & kBlackLost) != 0;
 }
 
 }  // namespace
@@ -211,14 +221,34 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
         AddGenerationError(L"Generation data missing for type " + platform::Utf8ToWide(pRegister->m_sTypeName));
         return 0;
     }
+    std::uint32_t nPolls = 0;
+    std::uint64_t nDecidedHere = 0;
+    bool bAllDecidedHere = true;
+    struct TPublish {
+        std::uint64_t& m_nDecided;
+        bool& m_bAll;
+        std::atomic<std::uint64_t>* m_pNew;
+        std::atomic<std::uint8_t>* m_pAll;
+        ~TPublish()
+        {
+            m_pNew->fetch_add(m_nDecided, std::memory_order_relaxed);
+            if (!m_bAll) {
+                m_pAll->store(0, std::memory_order_relaxed);
+            }
+        }
+    } publish{nDecidedHere, bAllDecidedHere, pNewResults, pAllDecided};
     try {
         // Index 0 holds the header: both kings on a1 is never a position.
         for (std::uint64_t idx = nFirst == 0 ? nStride : nFirst; idx < nCount; idx += nStride) {
-            const int polled = PollSolveState(pProblem, pStop);
-            if (polled >= 0) {
-                return static_cast<std::uint8_t>(polled);
-            }
             const std::uint8_t e = LoadElement(pData, idx);
+            // The solve state and the error flag are polled before every index examined
+            // and at least every 256 indexes skipped.
+            if ((++nPolls & 255) == 0 || !IsSkipped<W>(e, nLevel)) {
+                const int polled = PollSolveState(pProblem, pStop);
+                if (polled >= 0) {
+                    return static_cast<std::uint8_t>(polled);
+                }
+            }
             if (nLevel == 255) {
                 if ((e & kUndecided) == kUndecided) {
                     StoreElement(pData, idx, 0);
@@ -239,10 +269,6 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
             if (!pGenerator->SetUpPositionFromIndex<P, C>(idx, *pBoard)) {
                 StoreElement(pData, idx, 0);
                 continue;
-            }
-            if (pProblem != nullptr) {
-                pProblem->m_nPlies = static_cast<std::uint16_t>(2 * nLevel - 1);
-                pProblem->m_nMaxPlies = pProblem->m_nPlies;
             }
             pBoard->pliesLeft = nLevel;
             pBoard->rootPlies = nLevel;
@@ -272,10 +298,12 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
                     StoreElement(pData, idx, static_cast<std::uint8_t>(e | kBlackLost));
                 }
             }
+            // Counted locally and published once: a shared counter written at every index
+            // would bounce its cache line between all workers.
             if (bDecided) {
-                pNewResults->fetch_add(1, std::memory_order_relaxed);
+                ++nDecidedHere;
             } else {
-                pAllDecided->store(0, std::memory_order_relaxed);
+                bAllDecidedHere = false;
             }
             if (pfnProgress != nullptr && idx % 1024 == 0) {
                 const std::uint64_t now = platform::GetTickCount64();
@@ -377,11 +405,15 @@ struct TLevelOutcome {
 TLevelOutcome RunLevel(TGlobalRegister& reg, TChessProblem& problem, std::uint16_t nLevel, std::int16_t nBound,
                        TGenerationProgress pfnProgress, std::atomic<std::uint64_t>& lastProgress, std::uint32_t nThreads)
 {
-    std::atomic<std::uint8_t> allDecided{1};
-    std::atomic<std::uint64_t> newResults{0};
-    std::atomic<std::uint8_t> errorFlag{0};
+    alignas(64) std::atomic<std::uint8_t> allDecided{1};
+    alignas(64) std::atomic<std::uint64_t> newResults{0};
+    alignas(64) std::atomic<std::uint8_t> errorFlag{0};
     std::atomic<int> gate{0};  // 0 wait, 1 run, -1 leave without work
     InitGeneratorProgress(reg.m_aPawnFlags.data(), reg.GetPositionCount());
+    // The problem's ply fields belong to the whole level: set once here, not by every worker
+    // at every index (they would be written by all threads at once).
+    problem.m_nPlies = static_cast<std::uint16_t>(2 * nLevel - 1);
+    problem.m_nMaxPlies = problem.m_nPlies;
 
     const std::uint32_t nWanted = nThreads == 0 ? 1 : nThreads;
     std::vector<std::unique_ptr<TWorkerBoard>> boards;
@@ -649,7 +681,7 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
         pData[0] = nHeader;
     }
 
-    std::atomic<std::uint64_t> lastProgress{platform::GetTickCount64() - 10000};
+    alignas(64) std::atomic<std::uint64_t> lastProgress{platform::GetTickCount64() - 10000};
     const std::uint32_t nHighest = 255;
     while (nLevel <= nHighest) {
         const TLevelOutcome outcome =
