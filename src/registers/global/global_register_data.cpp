@@ -256,10 +256,14 @@ std::uint16_t TGlobalRegister::GetResultByIndex(std::uint64_t nIndex)
         if (nOffset + m_nElementSize > m_nDataSize) {
             return kNoPrecalcData;
         }
+        // Byte loads that a repair during a verification may overwrite at the same time.
+        const auto load = [this](std::uint64_t n) {
+            return std::atomic_ref<std::uint8_t>(m_pData[n]).load(std::memory_order_relaxed);
+        };
         if (m_nElementSize == 2) {
-            return MovesToPlies(static_cast<std::uint16_t>(m_pData[nOffset] | (m_pData[nOffset + 1] << 8)));
+            return MovesToPlies(static_cast<std::uint16_t>(load(nOffset) | (load(nOffset + 1) << 8)));
         }
-        const std::uint8_t v = m_pData[nOffset];
+        const std::uint8_t v = load(nOffset);
         return v == 255 ? kNoPrecalcData : MovesToPlies(v);
     }
     case kStorageRunLength:
@@ -382,9 +386,10 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t nIndex, std::uint16_t nValue)
     if (nIndex >= m_nPositionCount || nOffset + m_nElementSize > m_nDataSize) {
         return;
     }
-    m_pData[nOffset] = static_cast<std::uint8_t>(nValue);
+    std::atomic_ref<std::uint8_t>(m_pData[nOffset]).store(static_cast<std::uint8_t>(nValue), std::memory_order_relaxed);
     if (m_nElementSize == 2) {
-        m_pData[nOffset + 1] = static_cast<std::uint8_t>(nValue >> 8);
+        std::atomic_ref<std::uint8_t>(m_pData[nOffset + 1])
+            .store(static_cast<std::uint8_t>(nValue >> 8), std::memory_order_relaxed);
     }
 }
 

@@ -52,17 +52,7 @@ protected:
     // Generates the plain type of the given men (white king f7, black king h7, men from a2).
     std::int8_t Generate(const std::string& sType, std::uint32_t nThreads = 4)
     {
-        TChessProblem problem;
-        TChessboard& root = *problem.m_pRootBoard;
-        std::memset(root.squares, 0, sizeof root.squares);
-        root.squares[53] = WHITE_KING;
-        root.squares[55] = BLACK_KING;
-        for (std::size_t i = 0; i < sType.size(); ++i) {
-            root.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sType[i])];
-        }
-        root.InitFromSquaresNoThrow(true);
-        TGlobalRegister reg(GetTypeCodeFromName(sType));
-        return GeneratePrecalculatedData(reg, problem, nullptr, nThreads);
+        return GeneratePlainTypeForTest(sType, nThreads);
     }
     // Runs a generation of the type and stops it once the level file shows nLevel.
     void StopAfterLevel(const std::string& sType, std::uint8_t nLevel)

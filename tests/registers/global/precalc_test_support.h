@@ -6,11 +6,13 @@
 #include "gui/core/gui_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "problems/chess_problem.h"
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/lzw_buffer.h"
 #include "registers/global/position_type.h"
+#include "registers/global/precalc_generation.h"
 #include "registers/lz4_coder.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,23 @@ inline TChessboard FindBoardOfType(const TGlobalRegister& shape, std::uint64_t n
             return board;
         }
     }
+}
+
+// Generates the plain type of the given men (white king f7, black king h7, men from a2)
+// into the "Precalc" folder of the start directory.
+inline std::int8_t GeneratePlainTypeForTest(const std::string& sType, std::uint32_t nThreads)
+{
+    TChessProblem problem;
+    TChessboard& root = *problem.m_pRootBoard;
+    std::fill(std::begin(root.squares), std::end(root.squares), std::uint8_t{0});
+    root.squares[53] = WHITE_KING;
+    root.squares[55] = BLACK_KING;
+    for (std::size_t i = 0; i < sType.size(); ++i) {
+        root.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sType[i])];
+    }
+    root.InitFromSquaresNoThrow(true);
+    TGlobalRegister reg(GetTypeCodeFromName(sType));
+    return GeneratePrecalculatedData(reg, problem, nullptr, nThreads);
 }
 
 class CPrecalcTest : public ::testing::Test {
