@@ -7,6 +7,7 @@
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
 #include "parallel/search_context.h"
+#include "registers/global/global_register_lookup.h"
 
 namespace {
 
@@ -82,4 +83,9 @@ bool IsLastMovedWhitePieceEnPrise(TChessboard& b) {
         if (b.squares[list[0] & 63] == BLACK_KING) return !FindWhiteNonKingAttackerOfSquare(b, f, r, &entry);
     }
     return !FindUnpinnedWhiteNonKingAttackerOfSquare(b, f, r, &entry);
+}
+
+TGlobalRegister** GetGlobalRegisterForBoardOut(const TChessboard& position, TGlobalRegister** pOut) {
+    *pOut = GetGlobalRegisterForBoard(nullptr, position);
+    return pOut;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct TChessboard;
+class TGlobalRegister;
 
 // White to move after a Black move: the line repeats, count full moves or more back through
 // Black checks and non-capturing Black moves with at least one White capture and one white
@@ -13,3 +14,7 @@ bool RepeatsEarlierPositionWithFewerBlack(TChessboard& position, uint16_t count)
 bool MateInOneAfterBlackPass(TChessboard& position);
 // Right after a White move: Black can win the piece that moved.
 bool IsLastMovedWhitePieceEnPrise(TChessboard& position);
+// Stores the precalculated table of the position's material type (its use counted for
+// the caller, or null) in *pOut and returns pOut; the caller releases the table with
+// MarkGlobalRegisterUsed.
+TGlobalRegister** GetGlobalRegisterForBoardOut(const TChessboard& position, TGlobalRegister** pOut);
