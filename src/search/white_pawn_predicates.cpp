@@ -173,7 +173,7 @@ bool CanBlackPieceStopPromotion(TChessboard& b, uint8_t s) {
             }
             if (!attacked) continue;
         }
-        return CanBlackPieceMoveFromTo(b, s, t);
+        if (CanBlackPieceMoveFromTo(b, s, t)) return true;
     }
     return false;
 }

@@ -209,3 +209,30 @@ TEST(DLFUList, CapturedQueenIsNotCounted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A context count beyond eight (a corrupted record) is read as eight: no operation reaches
+// past the eight entries.
+TEST(DLFUList, CountBeyondEightIsBounded) {
+    TWithContext w(After("q7/pp6/2n5/8/8/8/8/K6k b", "c6b8"));
+    TChessboard& b = *w;
+    TSearchData& d = Data(b);
+    for (int i = 0; i < 8; ++i) d.m_aDLFUHomeSquares[i] = Sq("a8"), b.dlfuSquares[i] = Sq("a8");
+    d.m_nDLFUCount = 200;
+    b.Heur |= SH_DONTLETFIGUREUNBLOCK;
+    EXPECT_EQ(AddDLFUSquare(b, Sq("b7")), 255);
+    RemoveDLFUSquare(b, 100);
+    EXPECT_EQ(d.m_nDLFUCount, 200);
+    RemoveDLFUSquare(b, 7);
+    EXPECT_EQ(d.m_nDLFUCount, 7);
+    d.m_nDLFUCount = 200;
+    EXPECT_FALSE(IsLastMoveToDLFUSquare(b));
+    EXPECT_FALSE(CanDLFUFigureReachSquare(b, Sq("a8")));
+    EXPECT_TRUE(IsDLFUBlockadeCompletedByLastMove(b));
+    EXPECT_FALSE(CanDLFUFigureUnblockTowards(b, 9, 0));
+    SetDLFUOnPosition(b);
+    EXPECT_EQ(d.m_nDLFUCount, 8);
+}
+
+}  // namespace
