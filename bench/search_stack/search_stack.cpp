@@ -1,8 +1,10 @@
 // Stack depth of the mate search: the deepest frame chain it builds, measured on a thread
-// whose stack is painted before the run. The search dives to its full depth along its first
-// line at once; it is stopped after a short while, and the lowest overwritten byte gives
-// the stack it needed. Prints the bytes per ply, from which the solve thread's stack is
-// sized.
+// whose stack is painted before the run. Without the quicker-mate checks the search dives
+// to its full depth along its first line at once; it is stopped after a short while, and
+// the lowest overwritten byte gives the stack it needed. Prints the bytes per ply, from
+// which the solve thread's stack is sized. (A quicker-mate check adds its own two frames,
+// about 300 bytes, at each Black node of the line; the plies of every nested search only
+// go down, so the chain never holds more search frames than the plies at the root.)
 #include <pthread.h>
 
 #include <chrono>
@@ -28,6 +30,7 @@ struct TRun {
 void* SolveOnThread(void* p) {
     auto* run = static_cast<TRun*>(p);
     TSolveFixture f(run->fen, (run->plies + 1) / 2, SOLVE_MODE_ALL_SOLUTIONS);
+    f.root->context->m_SearchData.m_bQuickerMateCheckDisabled = 1;
     std::thread stopper([&f] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         f.problem.RequestStop();
