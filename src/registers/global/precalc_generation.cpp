@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::uint8_t kUndecided = 0x7F;
 constexpr std::uint8_t kBlackLost = 0x80;
+constexpr std::uint64_t kGenerationBlock = 1024;
 
 constexpr TLanguageText kCaptionQuestion = {L"Pytanie", L"Question", L"Питання"};
 constexpr TLanguageText kCaptionInformation = {L"Informacja", L"Information", L"Інформація"};
@@ -238,8 +239,15 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
         }
     } publish{nDecidedHere, bAllDecidedHere, pNewResults, pAllDecided};
     try {
-        // Index 0 holds the header: both kings on a1 is never a position.
-        for (std::uint64_t idx = nFirst == 0 ? nStride : nFirst; idx < nCount; idx += nStride) {
+        // Worker k takes the blocks k, k + T, ... of kGenerationBlock indexes: an even
+        // share of every region without a work queue, and no byte of the data shared
+        // between the writes of two workers except at block edges. Index 0 holds the
+        // header: both kings on a1 is never a position.
+        for (std::uint64_t idx = nFirst * kGenerationBlock; idx < nCount;
+             idx = (idx + 1) % kGenerationBlock == 0 ? idx + 1 + (nStride - 1) * kGenerationBlock : idx + 1) {
+            if (idx == 0) {
+                continue;
+            }
             const std::uint8_t e = LoadElement(pData, idx);
             // The solve state and the error flag are polled before every index examined
             // and at least every 256 indexes skipped.

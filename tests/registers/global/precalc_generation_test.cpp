@@ -5,6 +5,7 @@
 #include "core/chessboard.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
+#include "platform/system_info.h"
 #include "platform/ui_host.h"
 #include "registers/global/precalc_generation.h"
 
@@ -343,6 +344,22 @@ TEST_F(GenerationTest, FindMateByGlobalRegisterOnFixtures)
     EXPECT_TRUE(FindMateByGlobalRegister(board, 2, {46, 53}, {53}, true));
     EXPECT_FALSE(FindMateByGlobalRegister(board, 2, {45}, {}, true));  // the king's own square
     FreeSearchContext(&board);
+}
+
+}  // namespace
+
+namespace {
+
+// The published longest mate of K+B+B v K is 19 moves. Four-man types take too long in
+// unoptimised and sanitised builds; the release build runs this.
+TEST_F(GenerationTest, FourManLongestMateIsThePublishedOne)
+{
+#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "four-man generation runs in the release build only";
+#else
+    ASSERT_EQ(Generate("BB", std::max(4u, platform::GetLogicalProcessorCount())), 1);
+    EXPECT_EQ(MaxValue(Data("BB")), 19);
+#endif
 }
 
 }  // namespace
