@@ -192,6 +192,8 @@ struct TSearchContext {
     TChessboard* m_pPlySlots = nullptr;  // PLY_SLOTS positions, zero-filled
     TSearchData m_SearchData;
     TChessboard* m_pScratchSlots = nullptr;  // SCRATCH_SLOTS positions
+    // The squares of the single-queen-mate pattern found for this context's position.
+    std::vector<uint8_t> m_vSingleQueenSquares;
     // Every member from here to the end is plain data (Clone copies it as one block).
     // The squares that the single-queen-mate heuristic freezes (filled by its set-up).
     CSquareSet m_SqmFixedSquares;
@@ -235,6 +237,8 @@ struct TSearchContext {
     uint8_t m_FreeSquaresAroundBlackKing[8] = {255, 255, 255, 255, 255, 255, 255, 255};
     // The mating move a mate finder found last.
     TMove m_MatingMove = {0, 0, 0, 0};
+    // The packed squares of the single-queen-mate pattern (255 none).
+    uint32_t m_nSingleQueenSquares = 255;
 
     // Allocates the slots; m_pRootPos := pRootPos. Throws std::runtime_error
     // "Cannot allocate memory" when an allocation fails.
