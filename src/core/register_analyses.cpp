@@ -2,6 +2,10 @@
 #include <memory>
 
 #include "core/analysis_moves.h"
+#include "core/heur_params.h"
+#include "heuristics/special_heuristics.h"
+#include "search/black_king_zone.h"
+#include "search/quicker_mate.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
 #include "parallel/search_context.h"
@@ -166,6 +170,34 @@ uint8_t FindOnlyBlackDefence(TChessboard& p, TMove& out) {
     if (holding != 1) return 0;
     out = only;
     return 1;
+}
+
+void ListBlackPawnsEscapingQuickMate(TChessboard& p, CSmallSquareSet& pawns) {
+    p.Heur = 0;
+    const uint8_t k = p.GetBlackKingSquare();
+    p.squares[k] = 0;
+    const uint8_t free = CountFreeSquaresAroundBlackKing(p);
+    p.squares[k] = BLACK_KING;
+    if (free < 2 && p.whiteQueens + p.whiteRooks + p.whiteBishops + p.whiteKnights > 1)
+        p.Heur = SH_ASSERTBLACKKINGSURROUNDED;
+    p.HeurParams = ComputeHeurParams(p);
+    pawns.Clear();
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPawnCode(p.squares[s])) continue;
+        TMove moves[16];
+        const uint8_t n = GenerateBlackPieceMoves(p, uint8_t(s), moves);
+        for (uint8_t i = 0; i < n; ++i) {
+            TChessboard* q = CopyToNextPlySlot(p);
+            if (!q) return;
+            TMove m = moves[i];
+            const uint8_t made = MakeBlackMove(*q, m, false);
+            if (made == MOVE_REFUSED) continue;
+            if (made == MOVE_PRUNED || !LookForQuickerMate<11>(*q)) {
+                pawns.Insert(uint8_t(s));
+                break;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------

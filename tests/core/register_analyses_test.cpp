@@ -178,3 +178,23 @@ TEST(RegisterAnalyses, DualFreeVariations)
     EXPECT_FALSE(w2.root->IsDualFreeAfterWhiteMove(Move(45, 46)));
     EXPECT_FALSE(w.root->IsDualFreeAfterWhiteMove(Move(45, 60)));  // no such move
 }
+
+TEST(RegisterAnalyses, BlackPawnsEscapingQuickMate)
+{
+    // Every move of f7, g7 and h7 gives the king a flight from Ra1-a8; b7's moves do not.
+    TRegisterFixture f("6k1/1p3ppp/8/8/8/8/8/R5K1 b - - 0 1", 2);
+    f.root->Heur = 0x12345;
+    CSmallSquareSet set;
+    ListBlackPawnsEscapingQuickMate(*f.root, set);
+    ASSERT_EQ(set.m_nCount, 3);
+    EXPECT_EQ(set.m_aSquares[0], MakeSquare(5, 6));
+    EXPECT_EQ(set.m_aSquares[1], MakeSquare(6, 6));
+    EXPECT_EQ(set.m_aSquares[2], MakeSquare(7, 6));
+    EXPECT_EQ(f.root->Heur, 0u);  // two free squares around the king
+    EXPECT_EQ(f.root->squares[MakeSquare(6, 7)], BLACK_KING);
+
+    // A boxed king and two white officers: the surrounded-king heuristic is set.
+    TRegisterFixture g("6k1/5ppp/8/8/8/B7/8/R5K1 b - - 0 1", 2);  // f8 covered: only h8 free
+    ListBlackPawnsEscapingQuickMate(*g.root, set);
+    EXPECT_EQ(g.root->Heur, 0x80000u);
+}
