@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -718,17 +719,22 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
                 }
             }
             pData[0] = nHeader;
-            if (!WriteWholeFile(dataPath, pData, nCount)) {
-                platform::GetUiHost().ShowMessage(L"Error writing to file: " + dataPath, GetLanguageText(kCaptionError),
-                                                  platform::UiIcon::Error);
-                return 0;
-            }
             const std::uint8_t aLevel[4] = {static_cast<std::uint8_t>(nLevel), static_cast<std::uint8_t>(nLevel >> 8),
                                             static_cast<std::uint8_t>(nLevel >> 16), static_cast<std::uint8_t>(nLevel >> 24)};
-            if (!WriteWholeFile(levelPath, aLevel, 4)) {
-                platform::GetUiHost().ShowMessage(L"Error writing to file: " + levelPath, GetLanguageText(kCaptionError),
-                                                  platform::UiIcon::Error);
-                return 0;
+            for (const auto& [path, pBytes, nBytes] : {std::tuple{dataPath, static_cast<const std::uint8_t*>(pData), nCount},
+                                                       std::tuple{levelPath, static_cast<const std::uint8_t*>(aLevel), std::uint64_t{4}}}) {
+                FILE* f = platform::OpenFile(path, "wb");
+                if (f == nullptr) {
+                    platform::GetUiHost().ShowMessage(L"Cannot open file to write: " + path, GetLanguageText(kCaptionError),
+                                                      platform::UiIcon::Error);
+                    return 0;
+                }
+                const bool bWritten = std::fwrite(pBytes, 1, static_cast<std::size_t>(nBytes), f) == nBytes;
+                if (std::fclose(f) != 0 || !bWritten) {
+                    platform::GetUiHost().ShowMessage(L"Error writing to file: " + path, GetLanguageText(kCaptionError),
+                                                      platform::UiIcon::Error);
+                    return 0;
+                }
             }
         }
         if (pCache != nullptr) {

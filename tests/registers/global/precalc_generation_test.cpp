@@ -363,3 +363,17 @@ TEST_F(GenerationTest, FourManLongestMateIsThePublishedOne)
 }
 
 }  // namespace
+
+namespace {
+
+// Workers read and write the one table of the level at once (and look other tables up
+// through the register cache); run under ThreadSanitizer with the concurrency suites.
+class GenerationConcurrency : public GenerationTest {};
+
+TEST_F(GenerationConcurrency, WorkersShareTheTableWithoutRaces)
+{
+    ASSERT_EQ(Generate("Q", 8), 1);
+    EXPECT_EQ(MaxValue(Data("Q")), 10);
+}
+
+}  // namespace
