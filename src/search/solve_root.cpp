@@ -98,6 +98,16 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
         for (int sq = 0; sq < 64; ++sq)
             if (root.squares[sq] & COLOR_WHITE) count = uint8_t(count + GenerateWhitePieceMoves(root, uint8_t(sq), moves + count));
     }
+    if (plies == 1) {
+        // One ply: only White's checking moves can mate (kept in generation order).
+        uint8_t kept = 0;
+        for (uint8_t i = 0; i < count; ++i) {
+            TChessboard* c = CopyToNextPlySlot(root);
+            TMove m = moves[i];
+            if (c && MakeWhiteMove(*c, m) != MOVE_REFUSED && c->blackKingChecker != NO_SQUARE) moves[kept++] = moves[i];
+        }
+        count = kept;
+    }
     bool keyFound = false;
     if (plies > 3 && root.pliesLeft == root.rootPlies) {
         TMove established[256];
