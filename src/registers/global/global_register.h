@@ -175,6 +175,10 @@ public:
     // The plain one-byte array of the elements (null in any other storage form) and its size.
     std::uint8_t* GetPlainData() { return m_nStorageKind == kStoragePlainArray && !m_b2BitMode && !m_pDiskFile ? m_pData.get() : nullptr; }
     std::uint64_t GetPlainDataSize() const { return m_nDataSize; }
+    // The two-bit states of a register under generation in bit mode (null otherwise).
+    std::uint8_t* GetTwoBitData() { return m_b2BitMode && !m_pDiskFile ? m_pData.get() : nullptr; }
+    // Replaces the data by zeroed two-bit states, four indexes per byte.
+    bool AllocateGenerationBits();
     // Replaces the data by a plain array of one byte per index, every byte nFill; false when
     // the memory cannot be had.
     bool AllocateGenerationArray(std::uint8_t nFill);

@@ -103,6 +103,22 @@ bool TGlobalRegister::AllocateGenerationArray(std::uint8_t nFill)
     return true;
 }
 
+bool TGlobalRegister::AllocateGenerationBits()
+{
+    Unload();
+    m_nPositionCount = GetPositionCount();
+    const std::uint64_t nBytes = (m_nPositionCount + 3) / 4;
+    if (!AllocateData(nBytes)) {
+        return false;
+    }
+    std::memset(m_pData.get(), 0, static_cast<std::size_t>(nBytes));
+    m_nStorageKind = kStoragePlainArray;
+    m_nElementSize = 1;
+    m_b2BitMode = 1;
+    m_bLoaded = 1;
+    return true;
+}
+
 bool TGlobalRegister::HasRepeatedLetter() const
 {
     for (std::size_t i = 0; i < m_sTypeName.size(); ++i) {

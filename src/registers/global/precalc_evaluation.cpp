@@ -80,6 +80,13 @@ std::uint16_t LookUpMatePlies(const TChessboard& position)
 // with its marks while reg is being generated, the stored result otherwise.
 std::uint16_t ReadSameTypePlies(TGlobalRegister& reg, std::uint64_t nIndex)
 {
+    if (reg.m_bUnderGeneration && reg.m_b2BitMode) {
+        const std::uint8_t* pBits = reg.GetTwoBitData();
+        if (pBits == nullptr || nIndex / 4 >= reg.GetPlainDataSize()) {
+            return 0;
+        }
+        return (LoadElement(pBits, nIndex / 4) >> (2 * (nIndex % 4))) & 1;  // White mates: decided earlier
+    }
     if (reg.m_bUnderGeneration) {
         const std::uint8_t* pData = reg.GetPlainData();
         if (pData == nullptr || nIndex >= reg.GetPlainDataSize()) {
@@ -327,7 +334,11 @@ bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t
         bool bWins = false;
         if (k == 0 && CountMen(*s) == nTypeMen) {
             const std::uint64_t j = GetSuccessorIndex<P>(reg, board, nIndex, *s, move);
-            if (reg.m_bUnderGeneration && pData != nullptr) {
+            if (reg.m_bUnderGeneration && reg.m_b2BitMode) {
+                const std::uint8_t* pBits = reg.GetTwoBitData();
+                bWins = pBits != nullptr && j / 4 < reg.GetPlainDataSize() &&
+                        ((LoadElement(pBits, j / 4) >> (2 * (j % 4))) & 2) != 0;
+            } else if (reg.m_bUnderGeneration && pData != nullptr) {
                 bWins = j < reg.GetPlainDataSize() && (LoadElement(pData, j) & kBlackLost) != 0;
             } else {
                 const std::uint16_t m = reg.GetResultByIndex(j);

@@ -62,10 +62,6 @@ constexpr TLanguageText kTextRemovePartial = {L"\nCzy usunąć częściowo wygen
 constexpr TLanguageText kTextSetBitData = {L"Błąd w Generate_MainLoop2 w wywołaniu SetBitData()",
                                            L"Error in Generate_MainLoop2 in call to SetBitData()",
                                            L"Error in Generate_MainLoop2 in call to SetBitData()"};
-constexpr TLanguageText kTextBitModeNotBuilt = {
-    L"Generowanie typów o sześciu i więcej bierkach (zapis dwubitowy) nie jest jeszcze dostępne.",
-    L"Generation of types of six or more men (two-bit storage) is not available yet.",
-    L"Генерування типів із шести й більше фігур (двобітовий запис) ще недоступне."};
 constexpr TLanguageText kTextCustomNotBuilt = {
     L"Generowanie typów z bierkami na stałych polach nie jest jeszcze dostępne.",
     L"Generation of types with men on fixed squares is not available yet.",
@@ -99,6 +95,15 @@ std::uint8_t LoadElement(const std::uint8_t* pData, std::uint64_t i)
 void StoreElement(std::uint8_t* pData, std::uint64_t i, std::uint8_t v)
 {
     std::atomic_ref<std::uint8_t>(pData[i]).store(v, std::memory_order_relaxed);
+}
+
+// Sets a bit of an index's two-bit state; four indexes share a byte, so the write is made
+// under the program-wide lock of the two-bit writes.
+void SetStateBit(std::uint8_t* pBits, std::uint64_t nIndex, std::uint8_t nBit)
+{
+    platform::CCriticalSectionScope lock(GetGlobalRegisterBitLock());
+    std::atomic_ref<std::uint8_t>(pBits[nIndex / 4]).fetch_or(static_cast<std::uint8_t>(nBit << (2 * (nIndex % 4))),
+                                                               std::memory_order_relaxed);
 }
 
 // Holds the worker while the problem is paused; 255 on a stop, 0 on the error flag.
@@ -215,11 +220,11 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
                                 std::atomic<std::uint8_t>* pAllDecided, std::atomic<std::uint64_t>* pNewResults,
                                 std::uint64_t nStride, std::uint64_t nFirst, std::atomic<std::uint8_t>* pStop)
 {
-    static_assert(S == 2, "the generation holds its data in a plain byte array");
+    static_assert(S == 0 || S == 2, "the generation holds its data in a plain array");
     InitForGenerator(*pBoard, pRegister->m_sTypeName);
-    std::uint8_t* pData = pRegister->GetPlainData();
+    std::uint8_t* pData = S == 0 ? pRegister->GetTwoBitData() : pRegister->GetPlainData();
     const std::uint64_t nCount = pRegister->GetPositionCount();
-    if (pData == nullptr || pRegister->GetPlainDataSize() < nCount) {
+    if (pData == nullptr || pRegister->GetPlainDataSize() < (S == 0 ? (nCount + 3) / 4 : nCount)) {
         AddGenerationError(L"Generation data missing for type " + platform::Utf8ToWide(pRegister->m_sTypeName));
         return 0;
     }
@@ -249,7 +254,15 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
             if (idx == 0) {
                 continue;
             }
-            const std::uint8_t e = LoadElement(pData, idx);
+            // Two-bit states read as the byte form: bit 0 (White mates) as a decided White
+            // result, bit 1 (Black lost) as bit 7.
+            std::uint8_t e = 0;
+            if constexpr (S == 0) {
+                const std::uint8_t bits = (LoadElement(pData, idx / 4) >> (2 * (idx % 4))) & 3;
+                e = static_cast<std::uint8_t>(((bits & 1) != 0 ? 1 : kUndecided) | ((bits & 2) != 0 ? kBlackLost : 0));
+            } else {
+                e = LoadElement(pData, idx);
+            }
             // The solve state and the error flag are polled before every index examined
             // and at least every 256 indexes skipped.
             if ((++nPolls & 255) == 0 || !IsSkipped<W>(e, nLevel)) {
@@ -276,14 +289,18 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
                 }
             }
             if (!pGenerator->SetUpPositionFromIndex<P, C>(idx, *pBoard)) {
-                StoreElement(pData, idx, 0);
+                if constexpr (S != 0) {
+                    StoreElement(pData, idx, 0);
+                }
                 continue;
             }
             pBoard->pliesLeft = nLevel;
             pBoard->rootPlies = nLevel;
             pBoard->parent = nullptr;
             if (!pBoard->UpdateCheckers()) {
-                StoreElement(pData, idx, 0);
+                if constexpr (S != 0) {
+                    StoreElement(pData, idx, 0);
+                }
                 continue;
             }
             if constexpr (W == 1) {
@@ -299,12 +316,24 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
             if constexpr (W == 1) {
                 bDecided = FindMateForGenerator<P, S>(*pBoard, *pRegister, static_cast<std::int16_t>(nLevel), idx);
                 if (bDecided) {
-                    StoreElement(pData, idx, static_cast<std::uint8_t>((e & kBlackLost) + nLevel / 2 + 1));
+                    if constexpr (S == 0) {
+                        SetStateBit(pData, idx, 1);
+                        if (!pRegister->SetBitData(idx, static_cast<std::uint16_t>(nLevel / 2 + 1))) {
+                            AddGenerationError(GetLanguageText(kTextSetBitData));
+                            return 0;
+                        }
+                    } else {
+                        StoreElement(pData, idx, static_cast<std::uint8_t>((e & kBlackLost) + nLevel / 2 + 1));
+                    }
                 }
             } else {
                 bDecided = FindBlackLossForGenerator<P, S>(*pBoard, *pRegister, static_cast<std::int16_t>(nLevel), idx);
                 if (bDecided) {
-                    StoreElement(pData, idx, static_cast<std::uint8_t>(e | kBlackLost));
+                    if constexpr (S == 0) {
+                        SetStateBit(pData, idx, 2);
+                    } else {
+                        StoreElement(pData, idx, static_cast<std::uint8_t>(e | kBlackLost));
+                    }
                 }
             }
             // Counted locally and published once: a shared counter written at every index
@@ -337,19 +366,27 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
     return 1;
 }
 
-#define QUARNEL_MAINLOOP(C, P, W)                                                                                    \
-    template std::uint8_t Generate_MainLoop2<C, P, W, 2>(                                                            \
+#define QUARNEL_MAINLOOP(C, P, W, S)                                                                                 \
+    template std::uint8_t Generate_MainLoop2<C, P, W, S>(                                                            \
         TGlobalRegister*, TChessProblem*, TChessboard*, TGlobalRegister*, std::uint16_t, std::uint16_t,              \
         TGenerationProgress, std::atomic<std::uint64_t>*, std::atomic<std::uint8_t>*, std::atomic<std::uint64_t>*,  \
         std::uint64_t, std::uint64_t, std::atomic<std::uint8_t>*);
-QUARNEL_MAINLOOP(0, 0, 0)
-QUARNEL_MAINLOOP(0, 0, 1)
-QUARNEL_MAINLOOP(0, 1, 0)
-QUARNEL_MAINLOOP(0, 1, 1)
-QUARNEL_MAINLOOP(1, 0, 0)
-QUARNEL_MAINLOOP(1, 0, 1)
-QUARNEL_MAINLOOP(1, 1, 0)
-QUARNEL_MAINLOOP(1, 1, 1)
+QUARNEL_MAINLOOP(0, 0, 0, 0)
+QUARNEL_MAINLOOP(0, 0, 0, 2)
+QUARNEL_MAINLOOP(0, 0, 1, 0)
+QUARNEL_MAINLOOP(0, 0, 1, 2)
+QUARNEL_MAINLOOP(0, 1, 0, 0)
+QUARNEL_MAINLOOP(0, 1, 0, 2)
+QUARNEL_MAINLOOP(0, 1, 1, 0)
+QUARNEL_MAINLOOP(0, 1, 1, 2)
+QUARNEL_MAINLOOP(1, 0, 0, 0)
+QUARNEL_MAINLOOP(1, 0, 0, 2)
+QUARNEL_MAINLOOP(1, 0, 1, 0)
+QUARNEL_MAINLOOP(1, 0, 1, 2)
+QUARNEL_MAINLOOP(1, 1, 0, 0)
+QUARNEL_MAINLOOP(1, 1, 0, 2)
+QUARNEL_MAINLOOP(1, 1, 1, 0)
+QUARNEL_MAINLOOP(1, 1, 1, 2)
 #undef QUARNEL_MAINLOOP
 
 template <int C>
@@ -363,6 +400,12 @@ std::int8_t RunGenerateMainLoop(TGeneratorThreadParam* p)
                                            p->m_pLastProgress, p->m_pAllDecided, p->m_pNewResults, p->m_nThreadCount,
                                            p->m_nThreadIndex, p->m_pErrorFlag));
     };
+    if (p->m_pRegister->m_b2BitMode) {
+        if (bPawns) {
+            return bWhite ? run(Generate_MainLoop2<C, 1, 1, 0>) : run(Generate_MainLoop2<C, 1, 0, 0>);
+        }
+        return bWhite ? run(Generate_MainLoop2<C, 0, 1, 0>) : run(Generate_MainLoop2<C, 0, 0, 0>);
+    }
     if (bPawns) {
         return bWhite ? run(Generate_MainLoop2<C, 1, 1, 2>) : run(Generate_MainLoop2<C, 1, 0, 2>);
     }
@@ -632,13 +675,9 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
         return 0;
     }
     const std::uint8_t nMen = reg.GetMenCount();
-    if (nMen >= 6 || reg.m_sTypeName == "PPp") {
-        // Minimal form: the two-bit storage of types with six or more men is not built; such a
-        // type is refused with a message.
-        platform::GetUiHost().ShowMessage(GetLanguageText(kTextBitModeNotBuilt), GetLanguageText(kCaptionInformation),
-                                          platform::UiIcon::Information);
-        return 0;
-    }
+    // Bit mode for the largest types: two bits per index mark what is decided, the mate
+    // lengths go to the values file as they are found.
+    const bool bBitMode = nMen >= 6 || reg.m_sTypeName == "PPp" || reg.m_b2BitMode;
     reg.m_bUnderGeneration = 1;
     reg.m_nStorageKind = kStoragePlainArray;
     reg.m_nElementSize = 1;
@@ -646,13 +685,15 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
         reg.m_bPawnSquares48 = 1;
     }
     const std::uint64_t nCount = reg.GetPositionCount();
+    const std::uint64_t nBytes = bBitMode ? (nCount + 3) / 4 : nCount;
     const std::uint64_t nLimit = nPhysical / 4 * 3;
-    if (nCount > nLimit) {
+    if (!bBitMode && nCount > nLimit) {
         return 0;
     }
     const std::uint8_t nHeader = static_cast<std::uint8_t>((reg.m_bCombinationMode ? 2 : 0) | (reg.m_bHasPawns ? 1 : 0));
 
     const std::wstring dataPath = reg.GetFileName(kPrecalcFileData, false, 0);
+    const std::wstring valuesPath = reg.GetFileName(kPrecalcFileData, true, 0);
     const std::wstring pendingPath = WithSuffix(dataPath, L".SAVE_PENDING");
     const std::wstring levelPath = WithSuffix(dataPath, L".iter");
     platform::CreateDirectories(std::filesystem::path(dataPath).parent_path().wstring());
@@ -663,16 +704,39 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
         return -1;
     }
     const std::int16_t nBound = static_cast<std::int16_t>(2 * MaxMateOfSubTypes(reg, root) - 1);
-    if (!reg.AllocateGenerationArray(kUndecided)) {
-        return 0;
+    std::uint8_t* pData = nullptr;
+    if (bBitMode) {
+        if (!reg.AllocateGenerationBits()) {
+            if (pCache != nullptr) {
+                pCache->UnloadRegisters(false);
+            }
+            if (!reg.AllocateGenerationBits()) {
+                platform::GetUiHost().ShowMessage(L"Not enough memory to allocate buffer for data generation.",
+                                                  GetLanguageText(kCaptionInformation), platform::UiIcon::Information);
+                return 0;
+            }
+        }
+        if (reg.OpenDetailsFile(valuesPath, nCount) == nullptr) {
+            reg.Unload();
+            platform::GetUiHost().ShowMessage(L"Cannot create file (not enough disk space?)",
+                                              GetLanguageText(kCaptionInformation), platform::UiIcon::Information);
+            return 0;
+        }
+        pData = reg.GetTwoBitData();
+    } else {
+        if (!reg.AllocateGenerationArray(kUndecided)) {
+            return 0;
+        }
+        pData = reg.GetPlainData();
+        pData[0] = nHeader;
     }
-    std::uint8_t* pData = reg.GetPlainData();
-    pData[0] = nHeader;
+    // The first byte as written to D: the header, in bit mode in its two low bits.
+    auto applyHeader = [&] { pData[0] = bBitMode ? static_cast<std::uint8_t>((pData[0] & 0xFC) | nHeader) : nHeader; };
 
     std::uint32_t nLevel = 1;
     bool bRerun = false;  // the first level runs again over its own results
     if (FILE* f = platform::OpenFile(dataPath, "rb")) {
-        const bool bWhole = std::fread(pData, 1, static_cast<std::size_t>(nCount), f) == nCount;
+        const bool bWhole = std::fread(pData, 1, static_cast<std::size_t>(nBytes), f) == nBytes;
         std::fclose(f);
         std::uint32_t nDone = 0;
         if (!bWhole || !ReadLevelFile(levelPath, nDone)) {
@@ -683,16 +747,28 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
         if (a == platform::UiAnswer::Cancel) {
             return -1;
         }
-        // "No" runs the last level again over the data as read: its decided indexes are
-        // kept and only the undecided ones are examined.
+        // "No" runs the last level again over the data as read (in bit mode with the values
+        // file as it is): its decided indexes are kept and only the undecided ones examined.
         nLevel = a == platform::UiAnswer::Yes ? nDone + 1 : (nDone == 0 ? 1 : nDone);
         bRerun = a != platform::UiAnswer::Yes;
-        pData[0] = nHeader;
+        if (bBitMode) {
+            pData[0] &= 0xFC;  // index 0 is never a position: its bits carry the header only
+        } else {
+            pData[0] = nHeader;
+        }
     }
 
     alignas(64) std::atomic<std::uint64_t> lastProgress{platform::GetTickCount64() - 10000};
-    const std::uint32_t nHighest = 255;
+    const std::uint32_t nHighest = bBitMode ? 32767 : 255;
     while (nLevel <= nHighest) {
+        if (bBitMode && nLevel >= 509) {
+            // Minimal form: values stay one byte wide; a type with mates of 255 moves or more
+            // (the widening to two bytes is not built) ends with an error instead of wrong values.
+            AddGenerationError(L"Mates of 255 moves or more need two-byte values, which this generator does not write");
+            platform::GetUiHost().ShowMessage(GetGenerationErrors().back(), GetLanguageText(kTextGenerationError),
+                                              platform::UiIcon::Information);
+            return 0;
+        }
         const TLevelOutcome outcome =
             RunLevel(reg, problem, static_cast<std::uint16_t>(nLevel), nBound, pfnProgress, lastProgress, nThreads);
         if (outcome.m_nResult != 1) {
@@ -706,9 +782,22 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
                 platform::GetUiHost().ShowMessage(first, caption, platform::UiIcon::Information);
             } else if (Ask(caption + GetLanguageText(kTextRemovePartial), platform::UiButtons::YesNo,
                            platform::UiAnswer::No) == platform::UiAnswer::Yes) {
+                reg.Unload();
                 platform::RemoveFile(dataPath);
+                if (bBitMode) {
+                    platform::RemoveFile(valuesPath);
+                }
             }
             return 0;
+        }
+        if (bBitMode) {
+            if (nLevel == 1 && nHeader != 0 && !reg.SetBitData(0, nHeader)) {
+                return 0;
+            }
+            if (!reg.FlushDetails(true)) {
+                return 0;
+            }
+            platform::RemoveFile(WithSuffix(dataPath, L".BAK"));
         }
         // Save: the marker exists only while D is rewritten.
         {
@@ -718,39 +807,79 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
                     std::fclose(m);
                 }
             }
-            pData[0] = nHeader;
+            if (bBitMode) {
+                std::error_code error;
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    std::filesystem::rename(std::filesystem::path(dataPath), std::filesystem::path(dataPath + L".BAK"), error);
+                    if (!error || !platform::FileExists(dataPath)) {
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+                }
+            }
+            applyHeader();
             const std::uint8_t aLevel[4] = {static_cast<std::uint8_t>(nLevel), static_cast<std::uint8_t>(nLevel >> 8),
                                             static_cast<std::uint8_t>(nLevel >> 16), static_cast<std::uint8_t>(nLevel >> 24)};
-            for (const auto& [path, pBytes, nBytes] : {std::tuple{dataPath, static_cast<const std::uint8_t*>(pData), nCount},
-                                                       std::tuple{levelPath, static_cast<const std::uint8_t*>(aLevel), std::uint64_t{4}}}) {
+            const std::tuple<std::wstring, const std::uint8_t*, std::uint64_t> files[2] = {
+                bBitMode ? std::tuple{levelPath, static_cast<const std::uint8_t*>(aLevel), std::uint64_t{4}}
+                         : std::tuple{dataPath, static_cast<const std::uint8_t*>(pData), nBytes},
+                bBitMode ? std::tuple{dataPath, static_cast<const std::uint8_t*>(pData), nBytes}
+                         : std::tuple{levelPath, static_cast<const std::uint8_t*>(aLevel), std::uint64_t{4}}};
+            for (const auto& [path, pBytes, nSize] : files) {
                 FILE* f = platform::OpenFile(path, "wb");
                 if (f == nullptr) {
+                    if (bBitMode) {
+                        return 0;
+                    }
                     platform::GetUiHost().ShowMessage(L"Cannot open file to write: " + path, GetLanguageText(kCaptionError),
                                                       platform::UiIcon::Error);
                     return 0;
                 }
-                const bool bWritten = std::fwrite(pBytes, 1, static_cast<std::size_t>(nBytes), f) == nBytes;
+                const bool bWritten = std::fwrite(pBytes, 1, static_cast<std::size_t>(nSize), f) == nSize;
                 if (std::fclose(f) != 0 || !bWritten) {
+                    if (bBitMode) {
+                        return 0;
+                    }
                     platform::GetUiHost().ShowMessage(L"Error writing to file: " + path, GetLanguageText(kCaptionError),
                                                       platform::UiIcon::Error);
                     return 0;
                 }
             }
+            if (bBitMode) {
+                pData[0] &= 0xFC;
+            }
         }
         if (pCache != nullptr) {
             pCache->DropRegisterForPosition(root);
         }
-        if (nLevel == 255 && outcome.m_bAllDecided) {
+        if (nLevel == 255 && outcome.m_bAllDecided && !bBitMode) {
             break;
         }
         // A level run again finds nothing new by construction: it does not end the run.
         if (outcome.m_nNewResults == 0 && !bRerun && static_cast<std::int32_t>(nLevel) > nBound + 2) {
+            if (bBitMode) {
+                break;
+            }
             nLevel = 254;
         }
         bRerun = false;
         ++nLevel;
     }
     reg.m_bUnderGeneration = 0;
+    if (bBitMode) {
+        // D becomes the values, the two-bit states are kept as D + ".BIT_DATA".
+        reg.Unload();
+        if (pCache != nullptr) {
+            pCache->DropRegisterForPosition(root);
+        }
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(dataPath), std::filesystem::path(dataPath + L".BIT_DATA"), error);
+        if (!error) {
+            std::filesystem::rename(std::filesystem::path(valuesPath), std::filesystem::path(dataPath), error);
+        }
+        // Minimal form: the random-access LZW copy of types of five or more men is not written.
+        return 1;
+    }
     if (nMen <= 5) {
         CompressDataToLZ4eFile(pData, nCount, WithSuffix(dataPath, L".lz4"));
     }

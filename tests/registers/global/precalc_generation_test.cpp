@@ -377,3 +377,35 @@ TEST_F(GenerationConcurrency, WorkersShareTheTableWithoutRaces)
 }
 
 }  // namespace
+
+namespace {
+
+// Bit mode (the storage of the largest types) on a small type: two-bit states in D while
+// the levels run, the lengths in the values file; at the end D holds the values and equals
+// the byte-mode table, the states are kept beside it.
+TEST_F(GenerationTest, BitModeGivesTheByteModeTable)
+{
+    for (const char* sType : {"Q", "R"}) {
+        ASSERT_EQ(Generate(sType), 1);
+        const auto bytes = Data(sType);
+        for (const char* ext : {"", ".iter", ".lz4"}) {
+            std::filesystem::remove(PrecalcFile(sType, ext));
+        }
+        TChessProblem problem;
+        TChessboard& root = *problem.m_pRootBoard;
+        std::memset(root.squares, 0, sizeof root.squares);
+        root.squares[53] = WHITE_KING;
+        root.squares[55] = BLACK_KING;
+        root.squares[8] = LetterToPieceCode[static_cast<std::uint8_t>(sType[0])];
+        root.InitFromSquaresNoThrow(true);
+        TGlobalRegister reg(GetTypeCodeFromName(sType));
+        reg.m_b2BitMode = 1;
+        ASSERT_EQ(GeneratePrecalculatedData(reg, problem, nullptr, 3), 1);
+        EXPECT_EQ(Data(sType), bytes) << sType;
+        EXPECT_EQ(ReadFileBytes(PrecalcFile(sType, ".BIT_DATA")).size(), bytes.size() / 4);
+        EXPECT_FALSE(std::filesystem::exists(PrecalcFile(sType, ".details")));
+        EXPECT_FALSE(std::filesystem::exists(PrecalcFile(sType, ".SAVE_PENDING")));
+    }
+}
+
+}  // namespace
