@@ -14,8 +14,11 @@
 #include "registers/global/position_type.h"
 #include "search/castling_rights.h"
 
+#include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -56,6 +59,28 @@ constexpr TLanguageText kTextStatusSecondsAgo = {L" sek. temu", L" sec(s). ago",
 constexpr TLanguageText kTextStatusUnavailable = {L" niedostępne/zbędne/brak pamięci\n",
                                                   L" unavailable/redundant/not enough memory\n",
                                                   L" недоступно/зайве/недостатньо пам'яті\n"};
+
+constexpr TLanguageText kCaptionQuestion = {L"Pytanie", L"Question", L"Питання"};
+constexpr TLanguageText kTextOnlyAtStart = {
+    L"Ta funkcja jest dostępna tylko w pozycji początkowej zadania.",
+    L"This functionality is available only at the starting position of a problem.",
+    L"Ця функція доступна лише в початковій позиції задачі."};
+constexpr TLanguageText kTextRestartBrowsing = {L"Nie ma więcej takich pozycji. Rozpocząć od początku?",
+                                                L"No more such positions. Restart search from beginning?",
+                                                L"Більше таких позицій немає. Почати пошук спочатку?"};
+
+// The longest-mate browsing state, kept between commands (window thread only).
+struct TMaxMateBrowsing {
+    std::set<std::uint64_t> m_setIndexes;
+    TGlobalRegister* m_pRegister = nullptr;
+    std::set<std::uint64_t>::const_iterator m_itCursor;
+    std::int64_t m_nOrdinal = 0;
+};
+TMaxMateBrowsing& GetMaxMateBrowsing()
+{
+    static TMaxMateBrowsing state;
+    return state;
+}
 
 int CountMen(const TChessboard& b, std::uint8_t nColour)
 {
@@ -322,5 +347,110 @@ void PastePositionOfTypeByIndex(TChessboard& shown, std::wstring_view text)
     if (SetPositionFromIndex(*handle.Get(), nIndex, shown)) {
         shown.InitFromSquaresNoThrow(false);
     }
+    platform::GetUiHost().RequestRepaint();
+}
+
+namespace {
+
+int ShowBrowsedIndex(TChessboard& shown, TGlobalRegister& reg, std::uint64_t nIndex)
+{
+    std::fill(std::begin(shown.squares), std::end(shown.squares), std::uint8_t{0});
+    SetPositionFromIndex(reg, nIndex, shown);
+    const std::uint16_t v = reg.GetResultByIndex(nIndex);
+    return v == kNoPrecalcData ? 1 : v == 0 ? 0 : v / 2 + 1;
+}
+
+void FillBrowsingSet(TMaxMateBrowsing& state)
+{
+    if (state.m_setIndexes.empty()) {
+        state.m_pRegister->FindMaxMateIndexes(state.m_setIndexes, 2048, true);
+        state.m_itCursor = state.m_setIndexes.begin();
+    }
+}
+
+}  // namespace
+
+int BrowseNextMaxMatePosition(TChessboard& shown)
+{
+    TMaxMateBrowsing& state = GetMaxMateBrowsing();
+    FillBrowsingSet(state);
+    if (state.m_itCursor == state.m_setIndexes.end()) {
+        return 0;
+    }
+    const int m = ShowBrowsedIndex(shown, *state.m_pRegister, *state.m_itCursor);
+    ++state.m_itCursor;
+    return m;
+}
+
+int BrowsePreviousMaxMatePosition(TChessboard& shown)
+{
+    TMaxMateBrowsing& state = GetMaxMateBrowsing();
+    FillBrowsingSet(state);
+    if (state.m_itCursor == state.m_setIndexes.begin()) {
+        return -1;
+    }
+    // Back past the position shown last; there is none before the first one.
+    auto it = std::prev(state.m_itCursor);
+    if (it == state.m_setIndexes.begin()) {
+        return -1;
+    }
+    --it;
+    const int m = ShowBrowsedIndex(shown, *state.m_pRegister, *it);
+    state.m_itCursor = std::next(it);
+    return m;
+}
+
+void ShowMaxMatePositionOfType(TChessboard& shown, bool bForward)
+{
+    // Minimal form: the command works on a position without a parent (the starting position
+    // of its problem); taking back moves to reach it and clearing the editing snapshots
+    // belong to the main window.
+    if (shown.parent != nullptr) {
+        ShowInformation(kTextOnlyAtStart);
+        return;
+    }
+    CGlobalRegisterHandle handle(GetGlobalRegisterForPosition(nullptr, shown));
+    if (!handle) {
+        ShowInformation(kTextNoTypeInfo);
+        return;
+    }
+    TMaxMateBrowsing& state = GetMaxMateBrowsing();
+    bool bRestart = state.m_pRegister != handle.Get();
+    if (!bRestart && !state.m_setIndexes.empty()) {
+        if (bForward && state.m_itCursor == state.m_setIndexes.end()) {
+            if (platform::GetUiHost().AskQuestion(GetLanguageText(kTextRestartBrowsing), GetLanguageText(kCaptionQuestion),
+                                                  platform::UiButtons::YesNo,
+                                                  platform::UiAnswer::No) != platform::UiAnswer::Yes) {
+                return;
+            }
+            bRestart = true;
+        } else if (!bForward && state.m_itCursor == state.m_setIndexes.begin()) {
+            return;
+        }
+    }
+    if (!bForward && (bRestart || state.m_setIndexes.empty())) {
+        return;
+    }
+    if (bRestart) {
+        state.m_setIndexes.clear();
+        state.m_pRegister = handle.Get();
+        state.m_itCursor = state.m_setIndexes.begin();
+        state.m_nOrdinal = 0;
+    }
+    int m = 0;
+    if (bForward) {
+        m = BrowseNextMaxMatePosition(shown);
+        ++state.m_nOrdinal;
+    } else {
+        m = BrowsePreviousMaxMatePosition(shown);
+        if (m < 0) {
+            return;
+        }
+        --state.m_nOrdinal;
+    }
+    shown.InitFromSquaresNoThrow(false);
+    wchar_t buffer[96];
+    std::swprintf(buffer, 96, L"#%d (%lld/%zu)", m, static_cast<long long>(state.m_nOrdinal), state.m_setIndexes.size());
+    platform::GetUiHost().SetStatusText(buffer);
     platform::GetUiHost().RequestRepaint();
 }

@@ -31,3 +31,12 @@ void ShowPositionInformation(const TChessboard& shown);
 bool StepPositionOfType(TChessboard& shown, int nStep);
 // Sets the shown position from an index given as clipboard text (decimal digits).
 void PastePositionOfTypeByIndex(TChessboard& shown, std::wstring_view text);
+
+// Longest-mate browsing of the shown position's type (only at the starting position of a
+// problem): forward shows the next position that needs the longest mate, backward the one
+// before; the status line gets "#n (ordinal/count)".
+void ShowMaxMatePositionOfType(TChessboard& shown, bool bForward);
+// The next or previous position of the browsing set put on the shown position: the stored
+// mate in moves (0 no mate, 1 when unknown), 0 at the end of the set, -1 before its start.
+int BrowseNextMaxMatePosition(TChessboard& shown);
+int BrowsePreviousMaxMatePosition(TChessboard& shown);

@@ -201,3 +201,60 @@ TEST_F(PrecalcToolsTest, PositionInformationStepAndPaste)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrecalcToolsTest, LongestMateBrowsingWalksTheSetAndOffersARestart)
+{
+    Generate("R");
+    class CAnsweringHost : public CRecordingHost {
+    public:
+        platform::UiAnswer m_answer = platform::UiAnswer::Yes;
+        int m_nQuestions = 0;
+        platform::UiAnswer AskQuestion(std::wstring_view text, std::wstring_view, platform::UiButtons,
+                                       platform::UiAnswer) override
+        {
+            EXPECT_EQ(text, L"No more such positions. Restart search from beginning?");
+            ++m_nQuestions;
+            return m_answer;
+        }
+    } host;
+    platform::SetUiHost(&host);
+    TChessboard shown = Board("8/8/8/3k4/8/8/8/R3K3");
+    // Backward before any forward step does nothing.
+    ShowMaxMatePositionOfType(shown, false);
+    EXPECT_TRUE(host.m_statuses.empty());
+    TGlobalRegister reg(GetTypeCodeFromName("R"));
+    ASSERT_TRUE(reg.Load(false, true));
+    std::set<std::uint64_t> all;
+    ASSERT_EQ(reg.FindMaxMateIndexes(all, 2048, false), 16);
+    const std::size_t n = all.size();
+    ASSERT_GE(n, 2u);
+    const std::wstring sCount = L"/" + std::to_wstring(n) + L")";
+    ShowMaxMatePositionOfType(shown, true);
+    EXPECT_EQ(host.m_statuses.back(), L"#16 (1" + sCount);
+    EXPECT_EQ(reg.GetPieceTypeIndex(shown), *all.begin());
+    ShowMaxMatePositionOfType(shown, true);
+    EXPECT_EQ(host.m_statuses.back(), L"#16 (2" + sCount);
+    ShowMaxMatePositionOfType(shown, false);
+    EXPECT_EQ(host.m_statuses.back(), L"#16 (1" + sCount);
+    EXPECT_EQ(reg.GetPieceTypeIndex(shown), *all.begin());
+    for (std::size_t i = 1; i < n; ++i) {
+        ShowMaxMatePositionOfType(shown, true);
+    }
+    EXPECT_EQ(host.m_nQuestions, 0);
+    EXPECT_EQ(host.m_statuses.back(), L"#16 (" + std::to_wstring(n) + sCount);
+    EXPECT_EQ(reg.GetPieceTypeIndex(shown), *all.rbegin());
+    // Past the last position: the restart question, and a restart begins at ordinal 1.
+    ShowMaxMatePositionOfType(shown, true);
+    EXPECT_EQ(host.m_nQuestions, 1);
+    EXPECT_EQ(host.m_statuses.back(), L"#16 (1" + sCount);
+    // A position that is not the starting position of its problem is refused.
+    TChessboard child = shown;
+    child.parent = &shown;
+    ShowMaxMatePositionOfType(child, true);
+    EXPECT_EQ(host.m_messages.back(), L"This functionality is available only at the starting position of a problem.");
+    platform::SetUiHost(&m_host);
+}
+
+}  // namespace
