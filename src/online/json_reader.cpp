@@ -1,5 +1,7 @@
 #include "online/json_reader.h"
 
+#include "platform/text.h"
+
 #include <limits>
 
 namespace {
@@ -41,9 +43,9 @@ private:
             return false;
         switch (Peek()) {
             case '{':
-                return ParseObject(value, nDepth + 1);
+                return ParseContainer<true>(value, nDepth + 1);
             case '[':
-                return ParseArray(value, nDepth + 1);
+                return ParseContainer<false>(value, nDepth + 1);
             case '"':
                 value.m_kind = CJsonValue::EKind::String;
                 return ParseString(value.m_sText);
@@ -64,66 +66,43 @@ private:
         }
     }
 
-    bool ParseObject(CJsonValue& value, size_t nDepth)
+    // Objects and arrays share their framing: the opening bracket, members separated by
+    // commas, the closing bracket; an object's member carries a name and a colon first.
+    template <bool bObject>
+    bool ParseContainer(CJsonValue& value, size_t nDepth)
     {
+        constexpr char cClose = bObject ? '}' : ']';
         if (nDepth > m_nMaxDepth)
             return false;
-        value.m_kind = CJsonValue::EKind::Object;
-        ++m_nPos;  // '{'
+        value.m_kind = bObject ? CJsonValue::EKind::Object : CJsonValue::EKind::Array;
+        ++m_nPos;  // '{' or '['
         SkipBlanks();
-        if (!AtEnd() && Peek() == '}') {
+        if (!AtEnd() && Peek() == cClose) {
             ++m_nPos;
             return true;
         }
         for (;;) {
             SkipBlanks();
-            if (AtEnd() || Peek() != '"')
-                return false;
-            std::string name;
-            if (!ParseString(name))
-                return false;
-            SkipBlanks();
-            if (AtEnd() || Peek() != ':')
-                return false;
-            ++m_nPos;
-            SkipBlanks();
-            value.m_vNames.push_back(std::move(name));
-            value.m_vItems.emplace_back();
-            if (!ParseValue(value.m_vItems.back(), nDepth))
-                return false;
-            SkipBlanks();
-            if (AtEnd())
-                return false;
-            if (Peek() == '}') {
+            if constexpr (bObject) {
+                if (AtEnd() || Peek() != '"')
+                    return false;
+                std::string name;
+                if (!ParseString(name))
+                    return false;
+                SkipBlanks();
+                if (AtEnd() || Peek() != ':')
+                    return false;
                 ++m_nPos;
-                return true;
+                SkipBlanks();
+                value.m_vNames.push_back(std::move(name));
             }
-            if (Peek() != ',')
-                return false;
-            ++m_nPos;
-        }
-    }
-
-    bool ParseArray(CJsonValue& value, size_t nDepth)
-    {
-        if (nDepth > m_nMaxDepth)
-            return false;
-        value.m_kind = CJsonValue::EKind::Array;
-        ++m_nPos;  // '['
-        SkipBlanks();
-        if (!AtEnd() && Peek() == ']') {
-            ++m_nPos;
-            return true;
-        }
-        for (;;) {
-            SkipBlanks();
             value.m_vItems.emplace_back();
             if (!ParseValue(value.m_vItems.back(), nDepth))
                 return false;
             SkipBlanks();
             if (AtEnd())
                 return false;
-            if (Peek() == ']') {
+            if (Peek() == cClose) {
                 ++m_nPos;
                 return true;
             }
@@ -156,25 +135,6 @@ private:
             n = n * 16 + static_cast<uint32_t>(h);
         }
         return true;
-    }
-
-    static void AppendUtf8(std::string& out, uint32_t cp)
-    {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
     }
 
     bool ParseString(std::string& out)
@@ -216,7 +176,7 @@ private:
                     } else if (cp >= 0xDC00 && cp < 0xE000) {
                         return false;
                     }
-                    AppendUtf8(out, cp);
+                    platform::AppendUtf8(out, static_cast<char32_t>(cp));
                     break;
                 }
                 default:

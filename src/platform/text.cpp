@@ -21,6 +21,8 @@ void AppendCodePoint(std::wstring& out, char32_t cp)
     out.push_back(static_cast<wchar_t>(cp));
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -39,8 +41,6 @@ void AppendUtf8(std::string& out, char32_t cp)
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-
-}  // namespace
 
 std::wstring Utf8ToWide(std::string_view text)
 {
