@@ -8,28 +8,10 @@
 #include "core/legal_move_oracle.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
+#include "core/random_mate_positions.h"
 #include "parallel/search_context.h"
 
 namespace {
-
-bool Draw(TChessboard& b, std::mt19937& rng, const std::vector<uint8_t>& men, bool whiteToMove, uint16_t plies) {
-    uint8_t sq[64] = {};
-    auto place = [&](uint8_t code) {
-        for (;;) {
-            int s = int(rng() % 64);
-            if (sq[s] || ((code & KIND_MASK) == KIND_PAWN && (s < 8 || s >= 56))) continue;
-            sq[s] = code;
-            return;
-        }
-    };
-    place(WHITE_KING);
-    place(BLACK_KING);
-    for (uint8_t code : men) place(code);
-    std::copy(sq, sq + 64, b.squares);
-    if (!b.InitFromSquaresNoThrow(true)) return false;
-    b.pliesLeft = b.rootPlies = plies;
-    return (whiteToMove ? b.blackKingChecker : b.whiteKingChecker) == NO_SQUARE;
-}
 
 const std::vector<std::vector<uint8_t>> kMaterials = {
     {WHITE_KNIGHT, WHITE_KNIGHT, WHITE_BISHOP, BLACK_ROOK},
@@ -50,7 +32,7 @@ TEST(MakeMoveExactness, BlackPrunesWithoutHeuristicsLoseNoMate) {
     std::mt19937 rng(31);
     int pruned = 0;
     for (int n = 0; n < 20000; ++n) {
-        if (!Draw(b, rng, kMaterials[n % kMaterials.size()], false, 4)) continue;
+        if (!DrawMaterialPosition(b, rng, kMaterials[n % kMaterials.size()], false, 4)) continue;
         b.stateFlags |= (n & 1) ? STATE_MATERIAL_PROBED : 0;
         TMove moves[256];
         for (int sq = 0; sq < 64; ++sq) {
@@ -87,7 +69,7 @@ TEST(MakeMoveExactness, WhiteRefusalsWithoutHeuristicsLoseNoMate) {
     std::mt19937 rng(37);
     int refused = 0;
     for (int n = 0; n < 20000; ++n) {
-        if (!Draw(b, rng, kCaptureMaterials[n % kCaptureMaterials.size()], true, 5)) continue;
+        if (!DrawMaterialPosition(b, rng, kCaptureMaterials[n % kCaptureMaterials.size()], true, 5)) continue;
         TMove moves[256];
         for (int sq = 0; sq < 64; ++sq) {
             if (!(b.squares[sq] & COLOR_WHITE)) continue;

@@ -8,30 +8,10 @@
 #include "core/material_verdicts.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
+#include "core/random_mate_positions.h"
 #include "parallel/search_context.h"
 
 namespace {
-
-// Random placements of the two kings and the given men, White to move and Black not in
-// check; false for a draw that is no such position.
-bool DrawPosition(TChessboard& b, std::mt19937& rng, std::initializer_list<uint8_t> men, uint16_t plies) {
-    uint8_t sq[64] = {};
-    auto place = [&](uint8_t code) {
-        for (;;) {
-            int s = int(rng() % 64);
-            if (sq[s] || ((code & KIND_MASK) == KIND_PAWN && (s < 8 || s >= 56))) continue;
-            sq[s] = code;
-            return;
-        }
-    };
-    place(WHITE_KING);
-    place(BLACK_KING);
-    for (uint8_t code : men) place(code);
-    std::copy(sq, sq + 64, b.squares);
-    if (!b.InitFromSquaresNoThrow(true) || b.blackKingChecker != NO_SQUARE) return false;
-    b.pliesLeft = b.rootPlies = plies;
-    return true;
-}
 
 TEST(MaterialVerdict, TableOfMaterials) {
     struct TCase {
@@ -65,7 +45,7 @@ TEST(MaterialVerdict, TableOfMaterials) {
         SCOPED_TRACE(c.what);
         int mates = 0;
         for (int n = 0; n < 150;) {
-            if (!DrawPosition(b, rng, c.men, 3)) continue;
+            if (!DrawMaterialPosition(b, rng, c.men, true, 3)) continue;
             ++n;
             uint8_t expected = c.expected == -1 ? uint8_t(OracleMates(b, 1))
                                : c.expected == -3 ? uint8_t(OracleMates(b, 2))
@@ -81,7 +61,7 @@ TEST(MaterialVerdict, MinorPieceAgainstTwoPiecesNeedsTheKingOnTheEdge) {
     TChessboard b(true);
     std::mt19937 rng(8);
     for (int n = 0; n < 300;) {
-        if (!DrawPosition(b, rng, {WHITE_BISHOP, BLACK_KNIGHT, BLACK_KNIGHT}, 3)) continue;
+        if (!DrawMaterialPosition(b, rng, {WHITE_BISHOP, BLACK_KNIGHT, BLACK_KNIGHT}, true, 3)) continue;
         ++n;
         bool edge = b.blackKingFile == 0 || b.blackKingFile == 7 || b.blackKingRank == 0 || b.blackKingRank == 7;
         EXPECT_EQ(b.GetMaterialMateVerdict(), edge ? uint8_t(OracleMates(b, 1)) : 0) << b.GetFEN(false);
@@ -107,7 +87,7 @@ TEST(PlainMateInTwo, EqualsBruteForce) {
         static const uint8_t kWhite[] = {WHITE_QUEEN, WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_PAWN};
         static const uint8_t kBlack[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK};
         uint8_t w1 = kWhite[rng() % 5], w2 = kWhite[rng() % 5], b1 = kBlack[rng() % 4];
-        if (!DrawPosition(b, rng, {w1, w2, b1}, 3)) continue;
+        if (!DrawMaterialPosition(b, rng, {w1, w2, b1}, true, 3)) continue;
         ++n;
         bool oracle = OracleMates(b, 2);
         mates += oracle;

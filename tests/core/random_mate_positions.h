@@ -5,8 +5,32 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <vector>
 
 #include "core/chessboard.h"
+
+// Random placements of the two kings and the given men (pawns off the first and last ranks)
+// with plies left; false when the draw was no legal position or the side not to move is
+// in check.
+inline bool DrawMaterialPosition(TChessboard& b, std::mt19937& rng, const std::vector<uint8_t>& men, bool whiteToMove,
+                                 uint16_t plies) {
+    uint8_t sq[64] = {};
+    auto place = [&](uint8_t code) {
+        for (;;) {
+            int s = int(rng() % 64);
+            if (sq[s] || ((code & KIND_MASK) == KIND_PAWN && (s < 8 || s >= 56))) continue;
+            sq[s] = code;
+            return;
+        }
+    };
+    place(WHITE_KING);
+    place(BLACK_KING);
+    for (uint8_t code : men) place(code);
+    std::copy(sq, sq + 64, b.squares);
+    if (!b.InitFromSquaresNoThrow(true)) return false;
+    b.pliesLeft = b.rootPlies = plies;
+    return (whiteToMove ? b.blackKingChecker : b.whiteKingChecker) == NO_SQUARE;
+}
 
 // Random placements that favour mates: the black king near an edge, several white pieces.
 class CRandomPositions {
