@@ -131,20 +131,36 @@ bool FindBlackGuardOfSquare(const TChessboard& position, int8_t file, int8_t ran
     return false;
 }
 
-uint8_t ListWhiteEnPassantTakers(TChessboard& position, uint8_t target, uint8_t* squares) {
-    const TMove& last = position.lastMove;
-    if (target >= 64 || RankOf(target) != 4 || position.squares[target] != BLACK_PAWN || !position.parent ||
-        !position.IsWhiteToMove() || last.to != target || last.from != target + 16)
-        return 0;
+namespace {
+
+// The pawns of the side to move beside a pawn that has just made a double step onto target
+// that may take it en passant without uncovering their own king.
+template <bool bWhite>
+uint8_t ListEnPassantTakersBeside(TChessboard& position, uint8_t target, uint8_t* squares) {
+    constexpr uint8_t kPawn = bWhite ? WHITE_PAWN : BLACK_PAWN;
+    const uint8_t passed = bWhite ? uint8_t(target + 8) : uint8_t(target - 8);
     uint8_t n = 0;
     for (int side = -1; side <= 1; side += 2) {
         int f = FileOf(target) + side;
         if (f < 0 || f > 7) continue;
         uint8_t s = uint8_t(target + side);
-        if (position.squares[s] == WHITE_PAWN && !DoesWhiteMoveUncoverKing(position, {s, uint8_t(target + 8), 0, 0}))
-            squares[n++] = s;
+        if (position.squares[s] != kPawn) continue;
+        const TMove capture{s, passed, 0, 0};
+        const bool bUncovers =
+            bWhite ? DoesWhiteMoveUncoverKing(position, capture) : DoesBlackMoveUncoverKing(position, capture);
+        if (!bUncovers) squares[n++] = s;
     }
     return n;
+}
+
+}  // namespace
+
+uint8_t ListWhiteEnPassantTakers(TChessboard& position, uint8_t target, uint8_t* squares) {
+    const TMove& last = position.lastMove;
+    if (target >= 64 || RankOf(target) != 4 || position.squares[target] != BLACK_PAWN || !position.parent ||
+        !position.IsWhiteToMove() || last.to != target || last.from != target + 16)
+        return 0;
+    return ListEnPassantTakersBeside<true>(position, target, squares);
 }
 
 uint8_t ListBlackEnPassantTakers(TChessboard& position, uint8_t target, uint8_t* squares) {
@@ -152,15 +168,7 @@ uint8_t ListBlackEnPassantTakers(TChessboard& position, uint8_t target, uint8_t*
     if (target >= 64 || RankOf(target) != 3 || position.squares[target] != WHITE_PAWN || position.IsWhiteToMove() ||
         last.to != target || last.to != last.from + 16)
         return 0;
-    uint8_t n = 0;
-    for (int side = -1; side <= 1; side += 2) {
-        int f = FileOf(target) + side;
-        if (f < 0 || f > 7) continue;
-        uint8_t s = uint8_t(target + side);
-        if (position.squares[s] == BLACK_PAWN && !DoesBlackMoveUncoverKing(position, {s, uint8_t(target - 8), 0, 0}))
-            squares[n++] = s;
-    }
-    return n;
+    return ListEnPassantTakersBeside<false>(position, target, squares);
 }
 
 bool CanWhiteCaptureOnSquareWithTwoSquaresEmptied(TChessboard& position, int8_t file, int8_t rank, uint8_t d,
