@@ -24,6 +24,25 @@ namespace {
 // The mark that CompareExpectedSortWhiteMoves adds to the squares of an expected move.
 constexpr uint8_t kExpectedSortFailureMark = 64;
 
+// The search-data fields a snapshot of the current position keeps, copied either way
+// (search data to snapshot, snapshot back to search data); the DLFU home squares are left
+// to the caller, since putting them back follows the listed men along the line.
+template <class TTo, class TFrom>
+void CopyRunFieldsOfSearchData(TTo& to, const TFrom& from)
+{
+    to.m_bDLFUEff = from.m_bDLFUEff;
+    to.m_nDLFUCount = from.m_nDLFUCount;
+    std::memcpy(to.m_aDLFURootSquares, from.m_aDLFURootSquares, 8);
+    to.m_bDLFUPawnListed = from.m_bDLFUPawnListed;
+    to.m_bDLFUUseHomeSquares = from.m_bDLFUUseHomeSquares;
+    to.m_bApplyDLFUDynamically = from.m_bApplyDLFUDynamically;
+    to.m_nKeyWhiteFigureSquare = from.m_nKeyWhiteFigureSquare;
+    to.m_chFFMKind = from.m_chFFMKind;
+    to.m_chVerifyHeuristics = from.m_chVerifyHeuristics;
+    to.m_bFFMCustom = from.m_bFFMCustom;
+    to.m_bFFMPreliminary = from.m_bFFMPreliminary;
+}
+
 uint8_t PhysicalCoresCapped()
 {
     return static_cast<uint8_t>(std::clamp<uint32_t>(platform::GetPhysicalCoreCount(), 1, 255));
@@ -69,18 +88,8 @@ void TChessProblem::StoreCurrentPosition(const TChessboard& position)
     fresh.m_nHeurParams = position.HeurParams;
     if (position.context != nullptr) {
         const TSearchData& data = position.context->m_SearchData;
-        fresh.m_bDLFUEff = data.m_bDLFUEff;
-        fresh.m_nDLFUCount = data.m_nDLFUCount;
+        CopyRunFieldsOfSearchData(fresh, data);
         std::memcpy(fresh.m_aDLFUHomeSquares, data.m_aDLFUHomeSquares, 8);
-        std::memcpy(fresh.m_aDLFURootSquares, data.m_aDLFURootSquares, 8);
-        fresh.m_bDLFUPawnListed = data.m_bDLFUPawnListed;
-        fresh.m_bDLFUUseHomeSquares = data.m_bDLFUUseHomeSquares;
-        fresh.m_bApplyDLFUDynamically = data.m_bApplyDLFUDynamically;
-        fresh.m_nKeyWhiteFigureSquare = data.m_nKeyWhiteFigureSquare;
-        fresh.m_chFFMKind = data.m_chFFMKind;
-        fresh.m_chVerifyHeuristics = data.m_chVerifyHeuristics;
-        fresh.m_bFFMCustom = data.m_bFFMCustom;
-        fresh.m_bFFMPreliminary = data.m_bFFMPreliminary;
     }
     fresh.m_chKeyLine = m_chKeyLine;
     fresh.m_shKeyDiagonal = m_shKeyDiagonal;
@@ -101,22 +110,12 @@ bool TChessProblem::RestoreCurrentPosition(TChessboard& position)
     position.HeurParams = snap.m_nHeurParams;
     if (position.context != nullptr) {
         TSearchData& data = position.context->m_SearchData;
-        data.m_bDLFUEff = snap.m_bDLFUEff;
-        data.m_nDLFUCount = snap.m_nDLFUCount;
+        CopyRunFieldsOfSearchData(data, snap);
         for (int i = 0; i < 8; ++i) {
             // The listed men are followed to where they stand on this line now.
             const uint8_t square = snap.m_aDLFUHomeSquares[i];
             data.m_aDLFUHomeSquares[i] = square == 255 ? 255 : TracePieceFromRootSquare(position, square);
         }
-        std::memcpy(data.m_aDLFURootSquares, snap.m_aDLFURootSquares, 8);
-        data.m_bDLFUPawnListed = snap.m_bDLFUPawnListed;
-        data.m_bDLFUUseHomeSquares = snap.m_bDLFUUseHomeSquares;
-        data.m_bApplyDLFUDynamically = snap.m_bApplyDLFUDynamically;
-        data.m_nKeyWhiteFigureSquare = snap.m_nKeyWhiteFigureSquare;
-        data.m_chFFMKind = snap.m_chFFMKind;
-        data.m_chVerifyHeuristics = snap.m_chVerifyHeuristics;
-        data.m_bFFMCustom = snap.m_bFFMCustom;
-        data.m_bFFMPreliminary = snap.m_bFFMPreliminary;
         if (snap.m_nHeur & SH_KEYWHITEFIGURE) {
             const int8_t nSquare = snap.m_nKeyWhiteFigureSquare;
             position.context->m_bKeyWhiteFigureOrthogonal =
