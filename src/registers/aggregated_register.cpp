@@ -58,15 +58,27 @@ void TAggregatedTemporaryChessboardRegister::Clear(int8_t chWhat, bool bQuiet) {
     }
 }
 
+namespace {
+
+// An answer the own table does not know becomes doubtful where the sub-register of the
+// heuristic options knows the position as no mate.
+uint8_t AnswerWithSubregister(const TAggregatedTemporaryChessboardRegister::TSubregisterMap& subregisters,
+                              uint8_t chAnswer, uint16_t nPlies, const TChessboardRegisterItem& key, uint32_t nHash,
+                              uint32_t nHeur, uint32_t nHeurParams) {
+    if (chAnswer != REGISTER_UNKNOWN || subregisters.empty()) return chAnswer;
+    auto it = subregisters.find(MakeHeuristicKey(nHeur, nHeurParams));
+    if (it == subregisters.end()) return chAnswer;
+    return it->second->FindNoMate(nPlies, key, nHash) == REGISTER_NO_MATE ? REGISTER_DOUBTFUL : REGISTER_UNKNOWN;
+}
+
+}  // namespace
+
 uint8_t TAggregatedTemporaryChessboardRegister::Find(uint16_t nPlies, const TChessboardRegisterItem& key,
                                                      uint32_t nHeur, uint32_t nHeurParams) const {
     CRwSpinLockSharedGuard guard(&m_RegisterLock);
     uint32_t nHash = ComputePositionHash(key);
     uint8_t chAnswer = TTemporaryChessboardRegister<0>::Find(nPlies, key, nHash);
-    if (chAnswer != REGISTER_UNKNOWN || m_mapSubregisters.empty()) return chAnswer;
-    auto it = m_mapSubregisters.find(MakeHeuristicKey(nHeur, nHeurParams));
-    if (it == m_mapSubregisters.end()) return chAnswer;
-    return it->second->FindNoMate(nPlies, key, nHash) == REGISTER_NO_MATE ? REGISTER_DOUBTFUL : REGISTER_UNKNOWN;
+    return AnswerWithSubregister(m_mapSubregisters, chAnswer, nPlies, key, nHash, nHeur, nHeurParams);
 }
 
 uint8_t TAggregatedTemporaryChessboardRegister::FindWithLongerMates(uint16_t nPlies, uint16_t nMinPlies,
@@ -75,10 +87,7 @@ uint8_t TAggregatedTemporaryChessboardRegister::FindWithLongerMates(uint16_t nPl
     CRwSpinLockSharedGuard guard(&m_RegisterLock);
     uint32_t nHash = ComputePositionHash(key);
     uint8_t chAnswer = TTemporaryChessboardRegister<0>::FindWithLongerMates(nPlies, nMinPlies, key, nHash);
-    if (chAnswer != REGISTER_UNKNOWN || m_mapSubregisters.empty()) return chAnswer;
-    auto it = m_mapSubregisters.find(MakeHeuristicKey(nHeur, nHeurParams));
-    if (it == m_mapSubregisters.end()) return chAnswer;
-    return it->second->FindNoMate(nPlies, key, nHash) == REGISTER_NO_MATE ? REGISTER_DOUBTFUL : REGISTER_UNKNOWN;
+    return AnswerWithSubregister(m_mapSubregisters, chAnswer, nPlies, key, nHash, nHeur, nHeurParams);
 }
 
 uint8_t TAggregatedTemporaryChessboardRegister::FindInSubregister(uint16_t nPlies, uint16_t nMinPlies,
