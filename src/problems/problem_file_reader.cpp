@@ -281,6 +281,34 @@ void SetFlag(TChessProblem& problem, uint32_t nFlag)
     problem.m_nOptions |= nFlag;
 }
 
+// The options that only set their flag.
+constexpr struct {
+    const char* m_szName;
+    uint32_t m_nFlag;
+} kPlainOptions[] = {
+    {"NOMIRROR", OPTION_NOMIRROR},
+    {"MIRRORONLY", OPTION_MIRRORONLY},
+    {"ALLSOLUTIONS", OPTION_ALLSOLUTIONS},
+    {"STOPONDUAL", OPTION_STOPONDUAL},
+    {"STOPON3SOL", OPTION_STOPON3SOL},
+    {"STOPON4SOL", OPTION_STOPON4SOL},
+    {"SAFEMODE", OPTION_SAFEMODE},
+    {"REQUIRESSYZYGY", OPTION_REQUIRESSYZYGY},
+    {"ALLSOLUTIONSREQUIRESSYZYGY", OPTION_ALLSOLUTIONSREQUIRESSYZYGY},
+    {"USEPREDEFINEDSETTINGS", OPTION_USEPREDEFINEDSETTINGS},
+    {"HYBRIDBRUTEFORCE", OPTION_HYBRIDBRUTEFORCE},
+    {"BRUTEFORCE", OPTION_BRUTEFORCE},
+    {"NOGLOBREG", OPTION_NOGLOBREG},
+};
+
+uint32_t FindPlainOptionFlag(const std::string& sWord)
+{
+    for (const auto& option : kPlainOptions)
+        if (sWord == option.m_szName)
+            return option.m_nFlag;
+    return 0;
+}
+
 // Reads the options of the header; returns the lexeme that ended them.
 std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::string sLexeme)
 {
@@ -288,18 +316,8 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
            !StartsWith(sLexeme, "//@")) {
         const std::string sWord = ToUpperAscii(sLexeme);
         bool bNextRead = false;
-        if (sWord == "NOMIRROR") {
-            SetFlag(problem, OPTION_NOMIRROR);
-        } else if (sWord == "MIRRORONLY") {
-            SetFlag(problem, OPTION_MIRRORONLY);
-        } else if (sWord == "ALLSOLUTIONS") {
-            SetFlag(problem, OPTION_ALLSOLUTIONS);
-        } else if (sWord == "STOPONDUAL") {
-            SetFlag(problem, OPTION_STOPONDUAL);
-        } else if (sWord == "STOPON3SOL") {
-            SetFlag(problem, OPTION_STOPON3SOL);
-        } else if (sWord == "STOPON4SOL") {
-            SetFlag(problem, OPTION_STOPON4SOL);
+        if (const uint32_t nFlag = FindPlainOptionFlag(sWord); nFlag != 0) {
+            SetFlag(problem, nFlag);
         } else if (sWord == "USEMAINVARIANTASSORTINDICATIONS") {
             SetFlag(problem, OPTION_USEMAINVARIANTASSORTINDICATIONS);
             problem.m_chMainVariantAsSortIndications = 1;
@@ -323,24 +341,10 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
             if (nCaret != std::string::npos)
                 problem.m_chLevelsOption =
                     static_cast<int8_t>(ReadBoundedNumber(sValue.substr(nCaret + 1), 0, INT8_MAX));
-        } else if (sWord == "SAFEMODE") {
-            SetFlag(problem, OPTION_SAFEMODE);
-        } else if (sWord == "REQUIRESSYZYGY") {
-            SetFlag(problem, OPTION_REQUIRESSYZYGY);
-        } else if (sWord == "ALLSOLUTIONSREQUIRESSYZYGY") {
-            SetFlag(problem, OPTION_ALLSOLUTIONSREQUIRESSYZYGY);
-        } else if (sWord == "USEPREDEFINEDSETTINGS") {
-            SetFlag(problem, OPTION_USEPREDEFINEDSETTINGS);
-        } else if (sWord == "HYBRIDBRUTEFORCE") {
-            SetFlag(problem, OPTION_HYBRIDBRUTEFORCE);
-        } else if (sWord == "BRUTEFORCE") {
-            SetFlag(problem, OPTION_BRUTEFORCE);
         } else if (sWord == "REQUIRES" || sWord == "ONLYIFAVAIL") {
             problem.m_setRequires.insert(NextIdentifier(cursor));
         } else if (sWord == "ALLSOLUTIONSREQUIRES") {
             problem.m_setAllSolutionsRequires.insert(NextIdentifier(cursor));
-        } else if (sWord == "NOGLOBREG") {
-            SetFlag(problem, OPTION_NOGLOBREG);
         } else if (sWord == "GLOBREGMB") {
             problem.m_nGlobRegMB = static_cast<int32_t>(ReadBoundedNumber(NextIdentifier(cursor), 0, INT32_MAX));
         } else if (sWord == "SCHEDULERLEVELS") {
