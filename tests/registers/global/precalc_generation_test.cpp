@@ -51,12 +51,12 @@ protected:
     }
 
     // Generates the plain type of the given men (white king f7, black king h7, men from a2).
-    std::int8_t Generate(const std::string& sType, std::uint32_t nThreads = 4)
+    std::int8_t Generate(const std::string& sType, std::uint32_t nThreads = 4, bool bBitMode = false)
     {
-        return GeneratePlainTypeForTest(sType, nThreads);
+        return GeneratePlainTypeForTest(sType, nThreads, bBitMode);
     }
     // Runs a generation of the type and stops it once the level file shows nLevel.
-    void StopAfterLevel(const std::string& sType, std::uint8_t nLevel)
+    void StopAfterLevel(const std::string& sType, std::uint8_t nLevel, bool bBitMode = false)
     {
         TChessProblem problem;
         TChessboard& root = *problem.m_pRootBoard;
@@ -66,6 +66,7 @@ protected:
         root.squares[8] = LetterToPieceCode[static_cast<std::uint8_t>(sType[0])];
         root.InitFromSquaresNoThrow(true);
         TGlobalRegister reg(GetTypeCodeFromName(sType));
+        reg.m_b2BitMode = bBitMode ? 1 : reg.m_b2BitMode;
         std::atomic<bool> bDone{false};
         std::thread stopper([&] {
             while (!bDone.load()) {
@@ -374,6 +375,12 @@ TEST_F(GenerationConcurrency, WorkersShareTheTableWithoutRaces)
 {
     ASSERT_EQ(Generate("Q", 8), 1);
     EXPECT_EQ(MaxValue(Data("Q")), 10);
+    const auto bytes = Data("Q");
+    for (const char* ext : {"", ".iter", ".lz4"}) {
+        std::filesystem::remove(PrecalcFile("Q", ext));
+    }
+    ASSERT_EQ(Generate("Q", 8, true), 1);  // bit mode: four indexes of two workers share a byte
+    EXPECT_EQ(Data("Q"), bytes);
 }
 
 }  // namespace
@@ -406,6 +413,15 @@ TEST_F(GenerationTest, BitModeGivesTheByteModeTable)
         EXPECT_FALSE(std::filesystem::exists(PrecalcFile(sType, ".details")));
         EXPECT_FALSE(std::filesystem::exists(PrecalcFile(sType, ".SAVE_PENDING")));
     }
+    // Interrupted in bit mode and resumed: the same table.
+    const auto full = Data("R");
+    for (const char* ext : {"", ".iter", ".BIT_DATA", ".BAK"}) {
+        std::filesystem::remove(PrecalcFile("R", ext));
+    }
+    StopAfterLevel("R", 5, true);
+    EXPECT_TRUE(std::filesystem::exists(PrecalcFile("R", ".details")));
+    ASSERT_EQ(Generate("R", 3, true), 1);
+    EXPECT_EQ(Data("R"), full);
 }
 
 }  // namespace

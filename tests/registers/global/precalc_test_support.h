@@ -108,8 +108,9 @@ inline TChessboard FindBoardOfType(const TGlobalRegister& shape, std::uint64_t n
 }
 
 // Generates the plain type of the given men (white king f7, black king h7, men from a2)
-// into the "Precalc" folder of the start directory.
-inline std::int8_t GeneratePlainTypeForTest(const std::string& sType, std::uint32_t nThreads)
+// into the "Precalc" folder of the start directory; bBitMode asks for the two-bit storage
+// of the largest types.
+inline std::int8_t GeneratePlainTypeForTest(const std::string& sType, std::uint32_t nThreads, bool bBitMode = false)
 {
     TChessProblem problem;
     TChessboard& root = *problem.m_pRootBoard;
@@ -121,6 +122,7 @@ inline std::int8_t GeneratePlainTypeForTest(const std::string& sType, std::uint3
     }
     root.InitFromSquaresNoThrow(true);
     TGlobalRegister reg(GetTypeCodeFromName(sType));
+    reg.m_b2BitMode = bBitMode ? 1 : reg.m_b2BitMode;
     return GeneratePrecalculatedData(reg, problem, nullptr, nThreads);
 }
 
