@@ -15,6 +15,7 @@
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_cache.h"
+#include "registers/global/lzw_buffer.h"
 #include "registers/global/position_type.h"
 #include "registers/lz4_coder.h"
 
@@ -601,6 +602,41 @@ struct TGenerationCounter {
     }
 };
 
+constexpr TLanguageText kTextCompressionError = {L"Wystąpił błąd podczas kompresji danych",
+                                                  L"An error occurred during data compression",
+                                                  L"An error occurred during data compression"};
+
+// The random-access LZW copy of a finished data file (types of five or more men): one- or
+// two-byte elements as header bit 2 says. A failure is reported and changes nothing else.
+void WritePackedLZWCopy(const std::wstring& dataPath)
+{
+    const int nHeader = ReadFirstFileByte(dataPath);
+    if (nHeader < 0) {
+        return;
+    }
+    std::wstring packedPath;
+    GetPackedFileName(dataPath, packedPath, true);
+    const std::uint32_t nElement = (nHeader & 4) != 0 ? 2 : 1;
+    std::error_code error;
+    const std::uint64_t nSize = std::filesystem::file_size(std::filesystem::path(dataPath), error);
+    FILE* f = error ? nullptr : platform::OpenFile(dataPath, "rb");
+    bool bDone = false;
+    if (f != nullptr) {
+        if (nElement == 2) {
+            RandomAccessLZWBuffer::CLZWWriter16 writer;
+            bDone = writer.WritePackedFileFromFile(packedPath, f, nSize / 2, static_cast<std::uint16_t>(nHeader));
+        } else {
+            RandomAccessLZWBuffer::CLZWWriter8 writer;
+            bDone = writer.WritePackedFileFromFile(packedPath, f, nSize, static_cast<std::uint16_t>(nHeader));
+        }
+        std::fclose(f);
+    }
+    if (!bDone) {
+        platform::GetUiHost().ShowMessage(GetLanguageText(kTextCompressionError), GetLanguageText(kCaptionInformation),
+                                          platform::UiIcon::Information);
+    }
+}
+
 platform::UiAnswer Ask(const std::wstring& text, platform::UiButtons buttons, platform::UiAnswer defaultAnswer)
 {
     return platform::GetUiHost().AskQuestion(text, GetLanguageText(kCaptionQuestion), buttons, defaultAnswer);
@@ -877,7 +913,9 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
         if (!error) {
             std::filesystem::rename(std::filesystem::path(valuesPath), std::filesystem::path(dataPath), error);
         }
-        // Minimal form: the random-access LZW copy of types of five or more men is not written.
+        if (!error && nMen >= 5) {
+            WritePackedLZWCopy(dataPath);
+        }
         return 1;
     }
     if (nMen <= 5) {
@@ -885,6 +923,9 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
     }
     if (pCache != nullptr) {
         pCache->DropRegisterForPosition(root);
+    }
+    if (nMen >= 5) {
+        WritePackedLZWCopy(dataPath);
     }
     return 1;
 }
