@@ -63,6 +63,18 @@ bool IsMeantFor(int16_t shValue, int16_t shWorker)
     return shValue == SOLVE_ALL_THREADS || shValue == shWorker;
 }
 
+// A request meant for the worker: the state (tested by isRequest) is read once without the
+// spin flag and confirmed, with the value it applies to, under it.
+template <class TIsRequest>
+bool IsRequestMeantFor(const TChessProblem& problem, int16_t shWorker, TIsRequest isRequest)
+{
+    if (!isRequest(problem.m_chSolveState.load(std::memory_order_relaxed)))
+        return false;
+    CSolveStateGuard guard(const_cast<TChessProblem&>(problem));
+    return isRequest(problem.m_chSolveState.load(std::memory_order_relaxed))
+           && IsMeantFor(problem.m_shSolveValue.load(std::memory_order_relaxed), shWorker);
+}
+
 }  // namespace
 
 TChessProblem::TChessProblem()
@@ -247,32 +259,17 @@ void TChessProblem::RequestSkip(int16_t shValue, uint16_t nSkipLevel, uint8_t ch
 
 bool TChessProblem::IsStopMeantFor(int16_t shWorker) const
 {
-    if (m_chSolveState.load(std::memory_order_relaxed) <= SOLVE_SKIP)
-        return false;
-    auto& self = const_cast<TChessProblem&>(*this);
-    CSolveStateGuard guard(self);
-    return m_chSolveState.load(std::memory_order_relaxed) > SOLVE_SKIP
-           && IsMeantFor(m_shSolveValue.load(std::memory_order_relaxed), shWorker);
+    return IsRequestMeantFor(*this, shWorker, [](uint8_t chState) { return chState > SOLVE_SKIP; });
 }
 
 bool TChessProblem::IsPauseMeantFor(int16_t shWorker) const
 {
-    if (m_chSolveState.load(std::memory_order_relaxed) != SOLVE_PAUSE)
-        return false;
-    auto& self = const_cast<TChessProblem&>(*this);
-    CSolveStateGuard guard(self);
-    return m_chSolveState.load(std::memory_order_relaxed) == SOLVE_PAUSE
-           && IsMeantFor(m_shSolveValue.load(std::memory_order_relaxed), shWorker);
+    return IsRequestMeantFor(*this, shWorker, [](uint8_t chState) { return chState == SOLVE_PAUSE; });
 }
 
 bool TChessProblem::IsSkipMeantFor(int16_t shWorker) const
 {
-    if (m_chSolveState.load(std::memory_order_relaxed) != SOLVE_SKIP)
-        return false;
-    auto& self = const_cast<TChessProblem&>(*this);
-    CSolveStateGuard guard(self);
-    return m_chSolveState.load(std::memory_order_relaxed) == SOLVE_SKIP
-           && IsMeantFor(m_shSolveValue.load(std::memory_order_relaxed), shWorker);
+    return IsRequestMeantFor(*this, shWorker, [](uint8_t chState) { return chState == SOLVE_SKIP; });
 }
 
 bool TChessProblem::WaitWhilePaused(int16_t shWorker)
