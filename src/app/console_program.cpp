@@ -71,10 +71,11 @@ std::string ToUtf8(const std::wstring& ws)
     return platform::WideToUtf8(ws);
 }
 
-// Reads the problem file; false with the reader's message.
-bool LoadProblems(const std::string& sFile, TProblemMap& problems, std::string& sError)
+// Reads the problem file; false after writing the reader's message to pErr.
+bool LoadProblems(const std::string& sFile, TProblemMap& problems, FILE* pErr)
 {
     ReportProblemsRead.store(false);
+    std::string sError;
     try {
         ReadProblemFile(platform::Utf8ToWide(sFile), problems, false);
         return true;
@@ -87,6 +88,7 @@ bool LoadProblems(const std::string& sFile, TProblemMap& problems, std::string& 
     } catch (const std::exception& e) {
         sError = e.what();
     }
+    std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
     return false;
 }
 
@@ -140,11 +142,8 @@ void PrintProgress(bool bTerminal, const TChessProblem& problem, size_t nIndex, 
 int RunSolve(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
 {
     CProblemMapOwner owner;
-    std::string sError;
-    if (!LoadProblems(options.m_sFile, owner.m_map, sError)) {
-        std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
+    if (!LoadProblems(options.m_sFile, owner.m_map, pErr))
         return kExitFailure;
-    }
     std::vector<TChessProblem*> selected;
     if (options.m_vProblems.empty()) {
         for (const auto& entry : owner.m_map)
@@ -163,6 +162,7 @@ int RunSolve(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
     const bool bTerminal = platform::IsStandardErrorTerminal();
     bool bAllSettled = true;
     size_t nIndex = 0;
+    std::string sError;
     for (TChessProblem* pProblem : selected) {
         TChessProblem& problem = *pProblem;
         ++nIndex;
@@ -200,11 +200,8 @@ int RunSolve(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
 int RunRegress(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
 {
     CProblemMapOwner owner;
-    std::string sError;
-    if (!LoadProblems(options.m_sFile, owner.m_map, sError)) {
-        std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
+    if (!LoadProblems(options.m_sFile, owner.m_map, pErr))
         return kExitFailure;
-    }
     for (auto& entry : owner.m_map)
         ApplyRunOptions(*entry.second, options);
 
