@@ -66,19 +66,30 @@ void AddMoveRecordUnique(CMoveRecordVector& vector, const TMoveRecord& record) {
     vector.m_vRecords.push_back(record);
 }
 
-bool CSmallSquareSet::Contains(uint8_t square) const {
-    for (uint8_t i = 0; i < m_nCount; ++i)
-        if (m_aSquares[i] == square) return true;
+namespace {
+
+// The two square sets differ only in their capacity.
+template <class TSet>
+bool IsSquareInSet(const TSet& set, uint8_t square) {
+    for (uint8_t i = 0; i < set.m_nCount; ++i)
+        if (set.m_aSquares[i] == square) return true;
     return false;
 }
 
-uint8_t* CSmallSquareSet::Insert(uint8_t square) {
-    for (uint8_t i = 0; i < m_nCount; ++i)
-        if (m_aSquares[i] == square) return &m_aSquares[i];
-    if (m_nCount >= CAPACITY) return nullptr;
-    m_aSquares[m_nCount] = square;
-    return &m_aSquares[m_nCount++];
+template <class TSet>
+uint8_t* InsertSquareIntoSet(TSet& set, uint8_t square) {
+    for (uint8_t i = 0; i < set.m_nCount; ++i)
+        if (set.m_aSquares[i] == square) return &set.m_aSquares[i];
+    if (set.m_nCount >= TSet::CAPACITY) return nullptr;
+    set.m_aSquares[set.m_nCount] = square;
+    return &set.m_aSquares[set.m_nCount++];
 }
+
+}  // namespace
+
+bool CSmallSquareSet::Contains(uint8_t square) const { return IsSquareInSet(*this, square); }
+
+uint8_t* CSmallSquareSet::Insert(uint8_t square) { return InsertSquareIntoSet(*this, square); }
 
 bool CSmallSquareSet::Merge(const CSmallSquareSet& other) {
     if (this == &other) return true;
@@ -99,17 +110,7 @@ bool CSmallSquareSet::operator==(const CSmallSquareSet& other) const {
     return true;
 }
 
-bool CSquareSet::Contains(uint8_t square) const {
-    for (uint8_t i = 0; i < m_nCount; ++i)
-        if (m_aSquares[i] == square) return true;
-    return false;
-}
+bool CSquareSet::Contains(uint8_t square) const { return IsSquareInSet(*this, square); }
 
-uint8_t* CSquareSet::Insert(uint8_t square) {
-    for (uint8_t i = 0; i < m_nCount; ++i)
-        if (m_aSquares[i] == square) return &m_aSquares[i];
-    if (m_nCount >= CAPACITY) return nullptr;
-    m_aSquares[m_nCount] = square;
-    return &m_aSquares[m_nCount++];
-}
+uint8_t* CSquareSet::Insert(uint8_t square) { return InsertSquareIntoSet(*this, square); }
 
