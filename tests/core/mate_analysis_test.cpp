@@ -132,10 +132,10 @@ TEST(MateAnalysis, SafeQueenPromotion)
     const Case cases[] = {
         // c8=Q: the black king on a1 is far, nothing takes the queen.
         {"8/2P5/8/8/8/8/8/k1K5 w - - 0 1", true},
-        // d8=Q+ next to the king on e8 and undefended: the king takes.
-        {"4k3/3P4/8/8/8/8/8/K7 w - - 0 1", false},
-        // The same with the queen defended by the king on c7.
-        {"4k3/2KP4/8/8/8/8/8/8 w - - 0 1", true},
+        // f8=Q+ next to the king on e7 and undefended: the king takes.
+        {"8/4kP2/8/8/8/8/8/K7 w - - 0 1", false},
+        // The same with the queen defended by the king on g7.
+        {"8/4kPK1/8/8/8/8/8/8 w - - 0 1", true},
         // A black rook takes on c8.
         {"r7/2P5/8/8/8/8/8/k1K5 w - - 0 1", false},
         // Mate in one decides at once.
@@ -143,6 +143,7 @@ TEST(MateAnalysis, SafeQueenPromotion)
     };
     for (const Case& c : cases) {
         TAnalysisFixture f(c.fen, 5);
+        ASSERT_EQ(f.root->blackKingChecker, NO_SQUARE) << c.fen;
         EXPECT_EQ(HasMateInOneOrSafeQueenPromotion(*f.root), c.expected) << c.fen;
     }
 }
