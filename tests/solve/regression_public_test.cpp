@@ -68,26 +68,27 @@ void CheckVerdicts(TPublicProblems& problems, const std::string& sLog)
     }
 }
 
-TEST(RegressionPublic, MatesInOneToThreeAreOk)
+// The regression run over the public problems of the given lengths, with at least
+// nLeastCount of them read: no errors, and every verdict as expected.
+void ExpectRegressionOk(const char* szDirectory, int nFirstMoves, int nLastMoves, size_t nLeastCount)
 {
-    CTemporaryStartDirectory dir("quarnel_public_1_3");
-    TPublicProblems problems(1, 3);
-    ASSERT_GT(problems.m_map.size(), 50u);
+    CTemporaryStartDirectory dir(szDirectory);
+    TPublicProblems problems(nFirstMoves, nLastMoves);
+    ASSERT_GT(problems.m_map.size(), nLeastCount);
     size_t nErrors = 0;
     const std::string sLog = RunRegression(problems, dir, nErrors);
     EXPECT_EQ(nErrors, 0u);
     CheckVerdicts(problems, sLog);
 }
 
+TEST(RegressionPublic, MatesInOneToThreeAreOk)
+{
+    ExpectRegressionOk("quarnel_public_1_3", 1, 3, 50u);
+}
+
 TEST(RegressionPublic, MatesInFourAreOk)
 {
-    CTemporaryStartDirectory dir("quarnel_public_4");
-    TPublicProblems problems(4, 4);
-    ASSERT_GT(problems.m_map.size(), 10u);
-    size_t nErrors = 0;
-    const std::string sLog = RunRegression(problems, dir, nErrors);
-    EXPECT_EQ(nErrors, 0u);
-    CheckVerdicts(problems, sLog);
+    ExpectRegressionOk("quarnel_public_4", 4, 4, 10u);
 }
 
 }  // namespace
