@@ -16,6 +16,7 @@
 #include "problems/settings.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
+#include "registers/global/register_move_makers.h"
 #include "search/capture_predicates.h"
 #include "search/move_trial.h"
 #include "search/node_tests.h"
@@ -446,6 +447,8 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
     constexpr bool kLiftsSeparatedBishop = Policy == EMovePolicy::Search || Policy == EMovePolicy::MateTest;
     constexpr bool kSqmKingRefusal = kLiftsSeparatedBishop;
     constexpr bool kBareKingRefuses = kLiftsSeparatedBishop;
+    // The precalculated data's move maker keeps no heuristic state and ends in its own tail.
+    constexpr bool kRegister = Policy == EMovePolicy::GlobalRegister;
     static_assert(Policy != EMovePolicy::VariantPlay, "a black-only policy");
 
     const uint8_t from = move.from, to = move.to;
@@ -453,7 +456,7 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
     TSearchContext* ctx = b.context;
 
     // W1: one-colour play.
-    uint8_t mode = b.playFlags & PLAY_ONE_COLOR_MASK;
+    uint8_t mode = kRegister ? 0 : b.playFlags & PLAY_ONE_COLOR_MASK;
     if (mode == 1 || mode == 2) {
         if (SquareColor(to) != (mode & 1)) return MOVE_REFUSED;
         if (b.squares[from] == WHITE_PAWN && to == from + 16) return MOVE_REFUSED;
@@ -492,11 +495,13 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
         b.squares[to] = uint8_t(promotion | COLOR_WHITE);
         // The captured piece leaves the counters first; the promotion then adds the new one.
         b.UpdateCountersOnWhitePromotion(move);
-        if (promotion == KIND_QUEEN) b.stateFlags |= STATE_WHITE_QUEEN_PROMOTED;
-        if (promotion & KIND_ROOK)
-            b.selectionFlags &= ~SEL_PAWN_ENDING_FREE_KING;
-        else if ((b.selectionFlags & SEL_PAWN_ENDING_FREE_KING) && !IsPawnEndingWithFreeBlackKing(b))
-            b.selectionFlags &= ~SEL_PAWN_ENDING_FREE_KING;
+        if constexpr (!kRegister) {
+            if (promotion == KIND_QUEEN) b.stateFlags |= STATE_WHITE_QUEEN_PROMOTED;
+            if (promotion & KIND_ROOK)
+                b.selectionFlags &= ~SEL_PAWN_ENDING_FREE_KING;
+            else if ((b.selectionFlags & SEL_PAWN_ENDING_FREE_KING) && !IsPawnEndingWithFreeBlackKing(b))
+                b.selectionFlags &= ~SEL_PAWN_ENDING_FREE_KING;
+        }
     } else {
         if (moving == WHITE_PAWN && RankOf(to) == 7) return MOVE_REFUSED;
         b.squares[to] = moving;
@@ -559,15 +564,17 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
     // W7.
     if (captured) {
         RecordCapture<true>(b, captured, enPassant ? epSquare : to);
-        uint8_t promoted = b.stateFlags & STATE_BLACK_PROMOTED_MASK;
-        if (captured != BLACK_PAWN && (promoted == 1 || promoted == 2) && b.parent &&
-            CameFromBlackPawnMove(*b.parent, to))
-            --b.stateFlags;
-        if (!CheckBareKingMaterial<kBareKingRefuses>(b)) return MOVE_REFUSED;
+        if constexpr (!kRegister) {
+            uint8_t promoted = b.stateFlags & STATE_BLACK_PROMOTED_MASK;
+            if (captured != BLACK_PAWN && (promoted == 1 || promoted == 2) && b.parent &&
+                CameFromBlackPawnMove(*b.parent, to))
+                --b.stateFlags;
+            if (!CheckBareKingMaterial<kBareKingRefuses>(b)) return MOVE_REFUSED;
+        }
     }
 
     // W8.
-    UpdateWrongRookPawnAfterWhiteMove(b, moving, to);
+    if constexpr (!kRegister) UpdateWrongRookPawnAfterWhiteMove(b, moving, to);
 
     // W9 - W11.
     b.lastMove = move;
@@ -607,6 +614,9 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
         }
         // W18.
         ClearPlyMark(b);
+    }
+    if constexpr (kRegister) {
+        if (!PassesWhiteRegisterEndgameTail(b, captured != 0)) return MOVE_REFUSED;
     }
     b.whiteKingChecker = NO_SQUARE;
     return MOVE_MADE;
@@ -695,9 +705,10 @@ int CountBlackUnitsAround(const TChessboard& b, int kf, int kr) {
     return n;
 }
 
-// The position with `pliesLeft` read as 3 for a mate-in-two probe: the position itself, or
-// a copy in its next ply slot standing in for it on the same line.
+}  // namespace
+
 bool ProbeMateInTwo(TChessboard& b) {
+    if (b.pliesLeft == 1) return WhiteHasMateInOne(b);
     if (b.pliesLeft <= 3) {
         uint16_t saved = b.pliesLeft;
         b.pliesLeft = 3;
@@ -711,6 +722,8 @@ bool ProbeMateInTwo(TChessboard& b) {
     copy->pliesLeft = 3;
     return IsMateInTwo(*copy);
 }
+
+namespace {
 
 // B12: material probes after Black's move (White to move). Returns true to prune. Rules
 // that prove "no forced mate" apply in every pass; the others only under special
@@ -826,7 +839,9 @@ template <EMovePolicy Policy>
 uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     constexpr bool kSearch = Policy == EMovePolicy::Search;
     constexpr bool kVariant = Policy == EMovePolicy::VariantPlay;
-    static_assert(Policy == EMovePolicy::Search || Policy == EMovePolicy::Play || kVariant, "a white-only policy");
+    constexpr bool kRegister = Policy == EMovePolicy::GlobalRegister;
+    static_assert(Policy == EMovePolicy::Search || Policy == EMovePolicy::Play || kVariant || kRegister,
+                  "a white-only policy");
     const bool skipSafety = kSearch && bKnownLegal;
     const uint8_t from = move.from, to = move.to;
     if (from >= 64 || to >= 64) return MOVE_REFUSED;
@@ -835,7 +850,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     // B1: null move.
     if (from == to) {
         DecrementPlies(b);
-        ClearPlyMark(b);
+        if constexpr (!kRegister) ClearPlyMark(b);
         b.lastMove = move;
         b.whiteKingChecker = NO_SQUARE;
         return MOVE_MADE;
@@ -849,9 +864,11 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     uint8_t epSquare = NO_SQUARE;
     bool enPassant = false;
     if (pawn) {
-        if ((moving & PAWN_MARK) && FileOf(from) == FileOf(to)) return MOVE_REFUSED;
-        if ((b.Heur & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx && b.pliesLeft == uint16_t(ctx->m_BlockBlackPawnsPly))
-            return MOVE_REFUSED;
+        if constexpr (!kRegister) {
+            if ((moving & PAWN_MARK) && FileOf(from) == FileOf(to)) return MOVE_REFUSED;
+            if ((b.Heur & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx && b.pliesLeft == uint16_t(ctx->m_BlockBlackPawnsPly))
+                return MOVE_REFUSED;
+        }
         if (captured == 0 && FileOf(from) != FileOf(to)) {
             enPassant = true;
             epSquare = MakeSquare(FileOf(to), RankOf(from));
@@ -872,7 +889,9 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         b.squares[to] = uint8_t(promotion | COLOR_BLACK);
         b.UpdateCountersOnBlackPromotion(move);
         if (ctx) ctx->m_bBaseSearchMark = 0;
-        if ((b.stateFlags & STATE_BLACK_PROMOTED_MASK) != 3) ++b.stateFlags;
+        if constexpr (!kRegister) {
+            if ((b.stateFlags & STATE_BLACK_PROMOTED_MASK) != 3) ++b.stateFlags;
+        }
     } else {
         if (pawn && RankOf(to) == 0) return MOVE_REFUSED;
         b.squares[to] = moving;
@@ -919,11 +938,11 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
                 if (captured == WHITE_ROOK) shift(b.whiteRookSquares, b.whiteRooks);
                 if (captured == WHITE_KNIGHT) shift(b.whiteKnightSquares, b.whiteKnights);
             }
-            if ((captured & KIND_ROOK) && (move.kind & 0x20) && (b.Heur & SH_SAVEQUEENROOK) && ctx) {
+            if (!kRegister && (captured & KIND_ROOK) && (move.kind & 0x20) && (b.Heur & SH_SAVEQUEENROOK) && ctx) {
                 b.stateFlags |= ctx->m_SaveQueenRookState == 0 ? STATE_SAVE_ROOK_EVENT : STATE_SAVE_QUEEN_EVENT;
                 RecomputeHeurParams(b);
             }
-            if (!(b.selectionFlags & SEL_PAWN_ENDING_FREE_KING) && IsPawnEndingWithFreeBlackKing(b))
+            if (!kRegister && !(b.selectionFlags & SEL_PAWN_ENDING_FREE_KING) && IsPawnEndingWithFreeBlackKing(b))
                 b.selectionFlags |= SEL_PAWN_ENDING_FREE_KING;
         }
     }
@@ -939,7 +958,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         int d = std::min(EdgeDistance[FileOf(to)], EdgeDistance[RankOf(to)]);
         b.stateFlags = uint16_t((b.stateFlags & ~STATE_EDGE_DISTANCE_MASK) | (d << STATE_EDGE_DISTANCE_SHIFT));
         if (!skipSafety && IsSquareAttackedByWhite(b, int8_t(FileOf(to)), int8_t(RankOf(to)))) return MOVE_REFUSED;
-        if ((b.Heur & SH_KEYWHITEFIGURE) && ctx && !ctx->m_bKeyFigureProbeActive) {
+        if (!kRegister && (b.Heur & SH_KEYWHITEFIGURE) && ctx && !ctx->m_bKeyFigureProbeActive) {
             ctx->m_bKeyFigureProbeActive = 1;
             int8_t key = ctx->m_SearchData.m_nKeyWhiteFigureSquare;
             bool onLine = false;
@@ -964,7 +983,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
             }
             ctx->m_bKeyFigureProbeActive = 0;
         }
-        if (move.kind & 0x20) {
+        if (!kRegister && (move.kind & 0x20)) {
             bool strict = ctx && ctx->m_SearchData.m_bDontLetKingMove;
             if (b.Heur & SH_KEEPKINGONTHEEDGE) {
                 if ((d != 0 && !strict) || (strict && !IsCorner(FileOf(to), RankOf(to)))) b.stateFlags |= STATE_EDGE_EVENT;
@@ -990,6 +1009,10 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     b.lastMove = move;
     b.whiteKingChecker = ComputeCheckerAfterMove<false>(b, from, to, epSquare, rookSquare);
     DecrementPlies(b);
+    if constexpr (kRegister) {
+        b.blackKingChecker = NO_SQUARE;
+        return ApplyBlackRegisterEndgameTail(b, captured != 0);
+    }
     UpdateDLFUOnBlackMove(b, from, to);
     b.blackKingChecker = NO_SQUARE;
 
@@ -1065,6 +1088,8 @@ template uint8_t MakeWhiteMoveWithPolicy<EMovePolicy::LeanPlay>(TChessboard&, TM
 template uint8_t MakeBlackMoveWithPolicy<EMovePolicy::Search>(TChessboard&, TMove&, bool);
 template uint8_t MakeBlackMoveWithPolicy<EMovePolicy::Play>(TChessboard&, TMove&, bool);
 template uint8_t MakeBlackMoveWithPolicy<EMovePolicy::VariantPlay>(TChessboard&, TMove&, bool);
+template uint8_t MakeWhiteMoveWithPolicy<EMovePolicy::GlobalRegister>(TChessboard&, TMove&);
+template uint8_t MakeBlackMoveWithPolicy<EMovePolicy::GlobalRegister>(TChessboard&, TMove&, bool);
 
 uint8_t MakeWhiteMove(TChessboard& p, TMove& m) { return MakeWhiteMoveWithPolicy<EMovePolicy::Search>(p, m); }
 uint8_t MakeBlackMove(TChessboard& p, TMove& m, bool k) { return MakeBlackMoveWithPolicy<EMovePolicy::Search>(p, m, k); }

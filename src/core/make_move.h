@@ -25,6 +25,10 @@ enum class EMovePolicy : uint8_t {
     VariantPlay,  // PlayVariantBlackMove
     MateTest,     // MakeWhiteMoveForMateTest
     LeanPlay,     // PlayWhiteMoveLean
+    // MakeWhiteMoveForGlobalRegister / MakeBlackMoveForGlobalRegister: the rules of chess
+    // without registers, heuristic upkeep and pruning probes, ended by the endgame tails of
+    // the precalculated data (registers/global/register_move_makers.h).
+    GlobalRegister,
 };
 
 template <EMovePolicy Policy>
@@ -62,3 +66,7 @@ uint8_t TryRemoveLoneWhiteMinorPiece(TChessboard& position, uint8_t* pSquare);
 // Black may take the single checker on `square`: by the king when it stands next to it and
 // the square is not covered, or by another piece that is free to go there.
 bool CanBlackTakeChecker(TChessboard& position, uint8_t square);
+// White mates within two moves: with one ply left a mate in one; with three the position
+// itself is asked; with more a copy in the next ply slot, read as three plies, stands in
+// for it on the same line.
+bool ProbeMateInTwo(TChessboard& position);

@@ -1,0 +1,6 @@
+#pragma once
+// The clipboard of the window system, as the engine reaches it.
+#include <string>
+
+// Puts the text on the clipboard; false when it could not.
+bool CopyTextToClipboard(const std::string& sText);
