@@ -252,24 +252,34 @@ bool ChangesType(const TChessboard& before, const TMove& made)
 
 constexpr std::uint16_t kWorthless = 0;
 
+// The moves of one side in generation order: every man's moves in square order a1..h8, or
+// the check evasions when its king is in check.
+template <bool White>
+std::uint32_t GenerateMovesOfSide(const TChessboard& b, TMove* moves)
+{
+    if ((White ? b.whiteKingChecker : b.blackKingChecker) != NO_SQUARE) {
+        return White ? GenerateWhiteCheckEvasions(b, moves) : GenerateBlackCheckEvasions(b, moves);
+    }
+    std::uint32_t n = 0;
+    for (std::uint8_t s = 0; s < 64; ++s) {
+        if ((b.squares[s] & (White ? COLOR_WHITE : COLOR_BLACK)) != 0) {
+            n += White ? GenerateWhitePieceMoves(b, s, moves + n) : GenerateBlackPieceMoves(b, s, moves + n);
+        }
+    }
+    return n;
+}
+
 // White's move on `child` (already made): the largest value over Black's replies, 1 for a
 // mate, kWorthless when a reply escapes, kNoPrecalcData when a reply's value is unknown.
 std::uint16_t EvaluateWhiteMove(TChessboard& child, TGlobalRegister* pRegister)
 {
     TMove replies[256];
-    std::uint32_t nReplies = 0;
+    std::uint32_t nReplies = GenerateMovesOfSide<false>(child, replies);
     if (child.blackKingChecker == NO_SQUARE) {
-        for (std::uint8_t s = 0; s < 64; ++s) {
-            if ((child.squares[s] & COLOR_BLACK) != 0) {
-                nReplies += GenerateBlackPieceMoves(child, s, replies + nReplies);
-            }
-        }
         if ((child.playFlags & 3) != 0) {
             const std::uint8_t k = child.GetBlackKingSquare();
             replies[nReplies++] = TMove{k, k, 0, 0};
         }
-    } else {
-        nReplies = GenerateBlackCheckEvasions(child, replies);
     }
     std::uint16_t nValue = 0;
     bool bLegal = false, bUnknown = false;
@@ -333,16 +343,7 @@ std::uint16_t EvaluateWhiteMove(TChessboard& child, TGlobalRegister* pRegister)
 std::uint16_t DeriveMate(TChessboard& position, TGlobalRegister* pRegister, bool bEnPassantOnly)
 {
     TMove moves[256];
-    std::uint32_t nMoves = 0;
-    if (position.whiteKingChecker == NO_SQUARE) {
-        for (std::uint8_t s = 0; s < 64; ++s) {
-            if ((position.squares[s] & COLOR_WHITE) != 0) {
-                nMoves += GenerateWhitePieceMoves(position, s, moves + nMoves);
-            }
-        }
-    } else {
-        nMoves = GenerateWhiteCheckEvasions(position, moves);
-    }
+    const std::uint32_t nMoves = GenerateMovesOfSide<true>(position, moves);
     std::uint16_t nBest = 0;
     bool bUnknown = false;
     for (std::uint32_t i = 0; i < nMoves; ++i) {
