@@ -13,6 +13,7 @@
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
+#include "registers/global/register_move_makers.h"
 #include "search/short_solvers.h"
 
 #include <atomic>
@@ -23,16 +24,15 @@ namespace {
 constexpr std::uint8_t kUndecided = 0x7F;
 constexpr std::uint8_t kBlackLost = 0x80;
 
-// Minimal form: the moves of the evaluations are made with the position core's rule-exact
-// make-moves (no pruning, never "hopeless"); the move makers of the precalculated data
-// (MakeWhiteMoveForRegister, MakeBlackMoveForRegister) replace these two when they exist.
+// The moves of the evaluations: the move makers of the precalculated data (rules of chess
+// and the endgame tails, which cut only proven lines in positions without heuristics).
 std::uint8_t MakeWhiteMoveForGeneration(TChessboard& position, TMove& move)
 {
-    return PlayWhiteMove(position, move);
+    return MakeWhiteMoveForGlobalRegister(position, move);
 }
 std::uint8_t MakeBlackMoveForGeneration(TChessboard& position, TMove& move)
 {
-    return PlayBlackMove(position, move);
+    return MakeBlackMoveForGlobalRegister(position, move);
 }
 
 int CountMen(const TChessboard& b)
