@@ -17,6 +17,7 @@ class TChessProblem;
 struct TProblemInfo;
 struct TThreatMap;
 class TGlobalRegister;
+struct TKingRouteMap;
 
 // ---------------------------------------------------------------------------------------
 // Piece codes
@@ -276,6 +277,11 @@ struct TChessboard {
     // register_move_makers.cpp). The second one tries White's en passant captures only.
     uint16_t DeriveMateByGlobalRegister(TGlobalRegister* pRegister);
     uint16_t DeriveEnPassantMateByGlobalRegister(TGlobalRegister* pRegister);
+
+    // Adds the white king's current region to a sea-snake region entry: the squares it
+    // reaches over the entry's walk marks, their walk lengths and next steps toward the
+    // approach square, and the corner rule's marks (registers/global/sea_snake_cache.cpp).
+    void ExtendSeaSnakeRegion(TKingRouteMap& entry, uint8_t nApproach) const;
 
     // Passes on a fresh copy of the parent.
     bool MakeWhiteNullMove();

@@ -185,6 +185,18 @@ public:
     mutable platform::CriticalSection m_csSplitNodes;
 };
 
+// The sea-snake record of a thread: the pendulum squares (1 the approachable one), the
+// approach square, the turn-back square (-1 none), the sea-snake piece's code and the
+// variant number (0, 1, 2 and above); squares 255 when unset.
+struct TSeaSnakeInfo {
+    uint8_t m_chPendulum2 = 255;
+    uint8_t m_chPendulum1 = 255;
+    uint8_t m_chApproach = 255;
+    int8_t m_chTurnBack = -1;
+    uint8_t m_chPieceCode = 0;
+    uint8_t m_chVariant = 0;
+};
+
 // One search thread's context.
 struct TSearchContext {
     static constexpr uint16_t SCRATCH_SLOTS = 13;
@@ -233,6 +245,7 @@ struct TSearchContext {
     // selection resets it), 0 or 1 decided; a decided value lets every lookup of the thread
     // form the custom type.
     int8_t m_chCustomTypeDecision = -1;
+    TSeaSnakeInfo m_SeaSnake;
     // The free squares around the black king, as ListFreeSquaresAroundBlackKing wrote them.
     uint8_t m_FreeSquaresAroundBlackKing[8] = {255, 255, 255, 255, 255, 255, 255, 255};
     // The mating move a mate finder found last.

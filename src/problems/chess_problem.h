@@ -1,6 +1,7 @@
 #pragma once
 // The record of one chess problem and the live state of its analysis. One record is
 // shared by the GUI thread, the solve thread and every search thread of a run.
+#include "registers/global/sea_snake_cache.h"
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -180,6 +181,8 @@ public:
     // watched figures and the root moves it admits (empty: every move).
     std::set<uint8_t> m_setSeaSnakeSquares;
     std::set<TMove, TSeaSnakeMoveLess> m_setSeaSnakeMoves;
+    // The sea-snake region cache of the problem's searches (its own global lock).
+    SeaSnakeRegionCache m_SeaSnakeRegionCache;
     std::map<int32_t, std::string> m_mapHeuristicOptions;  // SH bit -> parameters or "OFF"
     std::set<std::string> m_setRequires;
     std::set<std::string> m_setAllSolutionsRequires;

@@ -1,5 +1,7 @@
 #include "search/node_tests.h"
 
+#include "parallel/search_context.h"
+
 // Minimal form: never reports a blocked black camp, so the precalculated-data probe
 // falls back to its other tests.
 bool IsBlackBlockedExceptForWhiteQueen(TChessboard&, int) { return false; }
@@ -14,3 +16,7 @@ bool AreAllBlackPiecesBlocked(const TChessboard&, void*) { return false; }
 
 // Minimal form: as AreAllBlackPiecesBlocked.
 bool AreAllBlackPiecesPermanentlyBlocked(const TChessboard&, void*) { return false; }
+
+// Minimal form: the search for the sea-snake piece away from its pendulum squares is not
+// built yet; it is reported as not found (the callers then keep it in their keys).
+uint8_t FindSeaSnakePieceSquare(const TChessboard&, const TSeaSnakeInfo&) { return 255; }

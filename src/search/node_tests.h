@@ -5,6 +5,7 @@
 #include "core/move.h"
 
 struct TChessboard;
+struct TSeaSnakeInfo;
 
 // With at least 8 plies left, two black officers and one white queen: every black piece
 // is blocked (for good when strict) and the other white pieces stand blocked behind black
@@ -18,3 +19,5 @@ bool AreAllBlackPiecesBlocked(const TChessboard& position, void* pScratch = null
 // The stricter form: a black pawn counts as blocked only when no white man can ever
 // capture along its file path.
 bool AreAllBlackPiecesPermanentlyBlocked(const TChessboard& position, void* pScratch = nullptr);
+// The current square of the sea-snake piece of the record; 255 when it is not found.
+uint8_t FindSeaSnakePieceSquare(const TChessboard& position, const TSeaSnakeInfo& record);
