@@ -1,6 +1,7 @@
 #include "app/precalc_command.h"
 
 #include "app/console_program.h"
+#include "app/precalc_verify_command.h"
 #include "core/chessboard.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
@@ -42,6 +43,9 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
     if (args.size() < 2) {
         std::fprintf(pErr, "quarnel: precalc needs a position type, for example: quarnel precalc Q\n");
         return kExitUsage;
+    }
+    if (args[1] == "--verify") {
+        return RunPrecalcVerifyCommand(args, pOut, pErr);
     }
     std::uint32_t nThreads = platform::GetLogicalProcessorCount();
     for (std::size_t i = 2; i < args.size(); ++i) {

@@ -1,0 +1,72 @@
+#include "app/precalc_verify_command.h"
+
+#include "app/console_program.h"
+#include "app/precalc_command.h"
+#include "core/chessboard.h"
+#include "platform/text.h"
+#include "platform/ui_host.h"
+#include "problems/chess_problem.h"
+#include "registers/global/global_register_cache.h"
+#include "registers/global/precalc_verification.h"
+
+#include <cstring>
+#include <memory>
+
+int RunPrecalcVerifyCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pErr)
+{
+    if (args.size() < 3) {
+        std::fprintf(pErr, "quarnel: precalc --verify needs a position type, for example: quarnel precalc --verify R\n");
+        return kExitUsage;
+    }
+    TVerificationOptions options;
+    options.m_nFix = 0;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--fix") {
+            options.m_nFix = 1;
+        } else {
+            std::fprintf(pErr, "quarnel: unknown argument '%s' of precalc --verify\n", args[i].c_str());
+            return kExitUsage;
+        }
+    }
+    std::string sError;
+    const std::string sName = ParsePrecalcTypeName(args[2], sError);
+    if (sName.empty()) {
+        std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
+        return kExitUsage;
+    }
+    // A sample position of the type: kings on f7 and h7, the men from a2 on.
+    TChessProblem problem;
+    TChessboard& root = *problem.m_pRootBoard;
+    std::memset(root.squares, 0, sizeof root.squares);
+    root.squares[53] = WHITE_KING;
+    root.squares[55] = BLACK_KING;
+    for (std::size_t i = 0; i < sName.size(); ++i) {
+        root.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sName[i])];
+    }
+    root.InitFromSquaresNoThrow(true);
+    std::unique_ptr<TGlobalRegisterCache> pOwnCache;
+    if (GetGlobalRegisterCache() == nullptr) {
+        pOwnCache = std::make_unique<TGlobalRegisterCache>();
+        SetGlobalRegisterCache(pOwnCache.get());
+    }
+    const TVerificationResult result = VerifyGlobalRegisterData(problem, root, options);
+    if (pOwnCache) {
+        SetGlobalRegisterCache(nullptr);
+    }
+    std::string sStatus;
+    if (auto* pConsole = dynamic_cast<platform::CConsoleUiHost*>(&platform::GetUiHost())) {
+        sStatus = platform::WideToUtf8(pConsole->GetStatusText());
+    }
+    if (result.m_nProcessed == 0 && result.m_nResult != 1) {
+        std::fprintf(pErr, "quarnel: no precalculated data of %s to verify\n", sName.c_str());
+        return kExitFailure;
+    }
+    std::fprintf(pOut, "%s: %s\n", sName.c_str(), sStatus.c_str());
+    if (result.m_nFaults != 0) {
+        std::fprintf(pOut, "failures listed in %s\n", platform::WideToUtf8(result.m_wsFailureList).c_str());
+    }
+    if (!result.m_wsBackup.empty()) {
+        std::fprintf(pOut, "old data kept in %s\n", platform::WideToUtf8(result.m_wsBackup).c_str());
+    }
+    return result.m_nResult == 1 && result.m_nFaults == 0 ? kExitOk : kExitFailure;
+}

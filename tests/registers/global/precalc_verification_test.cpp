@@ -1,0 +1,164 @@
+// Verification of precalculated data: a generated table verifies clean, a damaged element
+// is found, listed and repaired in a new file with the old one kept as a backup.
+#include "precalc_test_support.h"
+
+#include "core/chessboard.h"
+#include "platform/files.h"
+#include "platform/ui_host.h"
+#include "problems/chess_problem.h"
+#include "registers/global/precalc_verification.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace precalc_test;
+
+class CVerifyHost : public platform::CConsoleUiHost {
+public:
+    std::vector<std::wstring> m_messages;
+    std::vector<std::wstring> m_questions;
+    platform::UiAnswer m_answer = platform::UiAnswer::No;
+    void ShowMessage(std::wstring_view text, std::wstring_view, platform::UiIcon) override { m_messages.emplace_back(text); }
+    platform::UiAnswer AskQuestion(std::wstring_view text, std::wstring_view, platform::UiButtons,
+                                   platform::UiAnswer) override
+    {
+        m_questions.emplace_back(text);
+        return m_answer;
+    }
+};
+
+class VerificationTest : public CPrecalcTest {
+protected:
+    void SetUp() override
+    {
+        CPrecalcTest::SetUp();
+        g_Settings.UseDataPackedForRandomAccess = 0;
+        g_Settings.LanguageId = 1;
+        platform::SetUiHost(&m_host);
+        ASSERT_EQ(GeneratePlainTypeForTest("R", 4), 1);
+        m_pCache->UnloadRegisters(false);
+        // Only the plain data file: the verification reads and repairs that one.
+        std::filesystem::remove(PrecalcFile("R", ".lz4"));
+        TChessboard& root = *m_problem.m_pRootBoard;
+        std::memset(root.squares, 0, sizeof root.squares);
+        ASSERT_TRUE(root.SetFromFEN("8/8/8/3k4/8/8/8/R3K3", nullptr, nullptr));
+        root.InitFromSquaresNoThrow(true);
+        root.pliesLeft = 1;
+    }
+    void TearDown() override
+    {
+        platform::SetUiHost(nullptr);
+        CPrecalcTest::TearDown();
+    }
+    TVerificationResult Verify(int nFix)
+    {
+        TVerificationOptions options;
+        options.m_nFix = nFix;
+        return VerifyGlobalRegisterData(m_problem, *m_problem.m_pRootBoard, options);
+    }
+    // An index of a legal White-to-move position stored as a mate in nMoves.
+    std::uint64_t FindMateIndex(const std::vector<std::uint8_t>& data, std::uint8_t nMoves) const
+    {
+        TGlobalRegister shape(GetTypeCodeFromName("R"));
+        for (std::uint64_t i = 1; i < data.size(); ++i) {
+            TChessboard board;
+            if (data[i] == nMoves && shape.SetUpPositionFromIndex<0, 0>(i, board) && board.InitFromSquaresNoThrow(true) &&
+                board.blackKingChecker == NO_SQUARE) {
+                return i;
+            }
+        }
+        return 0;
+    }
+
+    CVerifyHost m_host;
+    TChessProblem m_problem;
+};
+
+TEST_F(VerificationTest, GeneratedRookTableVerifiesWithoutFaults)
+{
+    const TVerificationResult result = Verify(1);
+    EXPECT_EQ(result.m_nResult, 1);
+    EXPECT_EQ(result.m_nFaults, 0u);
+    EXPECT_EQ(result.m_nFixable, 0u);
+    EXPECT_EQ(result.m_nFixed, 0u);
+    EXPECT_EQ(result.m_nProcessed, 10u * 64 * 64);
+    EXPECT_EQ(m_host.GetStatusText(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "PrecalcFailuresR.txt"));
+    EXPECT_TRUE(result.m_wsBackup.empty());
+    EXPECT_EQ(m_problem.m_chSolveState.load(), SOLVE_STOP);
+    // The shown position is restored as the run prepared it (at least 5 plies: 13).
+    EXPECT_EQ(m_problem.m_pRootBoard->pliesLeft, 13);
+}
+
+TEST_F(VerificationTest, FlippedElementIsListedAndRepairedWithTheOldFileKept)
+{
+    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
+    const std::uint64_t nIndex = FindMateIndex(good, 7);
+    ASSERT_NE(nIndex, 0u);
+    std::vector<std::uint8_t> damaged = good;
+    damaged[nIndex] = 0;  // stored as "no mate": a fixable fault
+    WriteFileBytes(PrecalcFile("R"), damaged);
+
+    const TVerificationResult result = Verify(1);
+    EXPECT_EQ(result.m_nResult, 1);
+    EXPECT_GE(result.m_nFaults, 1u);
+    EXPECT_EQ(result.m_nFixable, 1u);
+    EXPECT_EQ(result.m_nFixed, 1u);
+    // The list names the index, its placement, the stored and the derived plies.
+    const std::vector<std::uint8_t> list = ReadFileBytes(m_dir / "PrecalcFailuresR.txt");
+    const std::string sList(list.begin(), list.end());
+    TGlobalRegister shape(GetTypeCodeFromName("R"));
+    TChessboard board;
+    ASSERT_TRUE((shape.SetUpPositionFromIndex<0, 0>(nIndex, board)));
+    const std::string sLine = std::to_string(nIndex) + "," + board.GetFEN(true) + ",0,13\n";
+    EXPECT_NE(sList.find(sLine), std::string::npos) << sList;
+    // The data file is whole again; the backup holds the damaged data.
+    EXPECT_EQ(ReadFileBytes(PrecalcFile("R")), good);
+    ASSERT_FALSE(result.m_wsBackup.empty());
+    EXPECT_EQ(ReadFileBytes(platform::WideToUtf8(result.m_wsBackup)), damaged);
+    EXPECT_EQ(platform::WideToUtf8(result.m_wsBackup), PrecalcFile("R").string() + ".BAK");
+
+    // A second run over the repaired file finds nothing (the answer to the question about
+    // the earlier list is No: a full first pass).
+    std::filesystem::remove(m_dir / "PrecalcFailuresR.txt");
+    const TVerificationResult again = Verify(1);
+    EXPECT_EQ(again.m_nFaults, 0u);
+}
+
+TEST_F(VerificationTest, WithoutFixingTheFileStaysAndOnlyMemoryIsCorrected)
+{
+    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
+    const std::uint64_t nIndex = FindMateIndex(good, 3);
+    ASSERT_NE(nIndex, 0u);
+    std::vector<std::uint8_t> damaged = good;
+    damaged[nIndex] = 0;
+    WriteFileBytes(PrecalcFile("R"), damaged);
+    const TVerificationResult result = Verify(0);
+    EXPECT_EQ(result.m_nFixable, 1u);
+    EXPECT_EQ(result.m_nFixed, 0u);
+    EXPECT_EQ(ReadFileBytes(PrecalcFile("R")), damaged);
+    EXPECT_TRUE(result.m_wsBackup.empty());
+    EXPECT_EQ(m_host.GetStatusText(), L"Complete (" + std::to_wstring(result.m_nFaults) + L" fault(s) found, 1 fixable, 0 fixed)");
+}
+
+TEST_F(VerificationTest, ShorterStoredMateIsAFaultButNotFixable)
+{
+    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
+    const std::uint64_t nIndex = FindMateIndex(good, 3);
+    ASSERT_NE(nIndex, 0u);
+    std::vector<std::uint8_t> damaged = good;
+    damaged[nIndex] = 1;
+    WriteFileBytes(PrecalcFile("R"), damaged);
+    const TVerificationResult result = Verify(1);
+    EXPECT_GE(result.m_nFaults, 1u);
+    EXPECT_EQ(result.m_nFixed, result.m_nFixable);
+    EXPECT_EQ(ReadFileBytes(PrecalcFile("R"))[nIndex], 1);
+    const std::vector<std::uint8_t> list = ReadFileBytes(m_dir / "PrecalcFailuresR.txt");
+    EXPECT_NE(std::string(list.begin(), list.end()).find(std::to_string(nIndex) + ","), std::string::npos);
+    EXPECT_NE(std::string(list.begin(), list.end()).find(",1,5\n"), std::string::npos);
+}
+
+}  // namespace
