@@ -162,3 +162,35 @@ TEST_F(VerificationTest, ShorterStoredMateIsAFaultButNotFixable)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerificationTest, SecondPassRechecksListedAndNoMatePositionsOnce)
+{
+    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
+    const std::uint64_t nIndex = FindMateIndex(good, 4);
+    ASSERT_NE(nIndex, 0u);
+    std::vector<std::uint8_t> damaged = good;
+    damaged[nIndex] = 0;
+    WriteFileBytes(PrecalcFile("R"), damaged);
+    const TVerificationResult first = Verify(0);
+    ASSERT_GE(first.m_nFaults, 1u);
+
+    // The earlier list is there: the answer Yes runs the second pass, which checks the
+    // listed positions and those stored as no mate, and writes a list of its own.
+    m_host.m_answer = platform::UiAnswer::Yes;
+    const TVerificationResult second = Verify(0);
+    ASSERT_FALSE(m_host.m_questions.empty());
+    EXPECT_EQ(m_host.m_questions.back().rfind(L"Unempty log file ", 0), 0u);
+    EXPECT_EQ(platform::WideToUtf8(second.m_wsFailureList), (m_dir / "PrecalcFailuresR_pass2.txt").string());
+    EXPECT_GE(second.m_nFaults, 1u);
+    const std::vector<std::uint8_t> list = ReadFileBytes(m_dir / "PrecalcFailuresR_pass2.txt");
+    EXPECT_NE(std::string(list.begin(), list.end()).find(std::to_string(nIndex) + ","), std::string::npos);
+
+    // A second-pass list that exists already must be merged by hand: the run ends at once.
+    const TVerificationResult third = Verify(0);
+    EXPECT_EQ(third.m_nProcessed, 0u);
+    EXPECT_NE(m_host.m_messages.back().find(L"PrecalcFailuresR_pass2.txt"), std::wstring::npos);
+}
+
+}  // namespace
