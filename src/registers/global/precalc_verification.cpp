@@ -3,6 +3,8 @@
 #include "registers/global/precalc_verification.h"
 
 #include "core/chessboard.h"
+#include "gui/core/gui_log.h"
+#include "gui/core/material_combinations.h"
 #include "parallel/search_context.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
@@ -112,6 +114,24 @@ constexpr TLanguageText kTextTooManyThreads = {L"Too many threads spawned by con
 constexpr TLanguageText kTextRepairNotWritten = {L"Nie można zapisać naprawionego pliku danych ",
                                                  L"Cannot write the repaired data file ",
                                                  L"Не вдається записати виправлений файл даних "};
+
+constexpr TLanguageText kTextVerifyAllQuestion = {
+    L"Czy sprawdzać poprawność danych?\n\n(znacznie spowolni to działanie - w razie wykrycia błędów zostaną utworzone "
+    L"logi błędów)",
+    L"Should correctness of data be verified?\n\n(it would slow down significantly - in case of error detection, error "
+    L"logs will be created)",
+    L"Чи перевіряти правильність даних?\n\n(це значно сповільнить роботу - у разі виявлення помилок буде створено "
+    L"журнали помилок)"};
+constexpr TLanguageText kTextMissingList = {L"Lista brakujących danych przeliczonych dla pozycji z ",
+                                            L"List of missing precalculated data for positions with ",
+                                            L"Список відсутніх попередньо обчислених даних для позицій з "};
+constexpr TLanguageText kTextPieces = {L" bierkami ", L" pieces ", L" фігурами "};
+constexpr TLanguageText kTextWithoutPawns = {L"bez pionów", L"without pawns", L"без пішаків"};
+constexpr TLanguageText kTextWithPawns = {L"z pionami", L"with pawns", L"з пішаками"};
+constexpr TLanguageText kTextLookForMore = {
+    L"\n\nCzy program ma szukać brakujących danych dla pozycji z większą liczbą bierek?",
+    L"\n\nShould program look for missing precalculated data for positions with more pieces?",
+    L"\n\nЧи має програма шукати відсутні дані для позицій з більшою кількістю фігур?"};
 
 constexpr std::uint64_t kProgressStep = 500000;
 constexpr const char* kBreakLoop = "Break loop";
@@ -583,4 +603,98 @@ TVerificationResult VerifyGlobalRegisterData(TChessProblem& problem, TChessboard
         pCache->DropRegisterForPosition(savedShown);
     }
     return result;
+}
+
+std::int8_t VerifyAllGlobalRegisterFiles(TChessProblem& problem, TChessboard& shown, bool bVerify, bool bResume)
+{
+    platform::UiHost& host = platform::GetUiHost();
+    if (!bResume) {
+        bVerify = host.AskQuestion(GetLanguageText(kTextVerifyAllQuestion), GetLanguageText(kCaptionQuestion),
+                                   platform::UiButtons::YesNo,
+                                   bVerify ? platform::UiAnswer::Yes : platform::UiAnswer::No) == platform::UiAnswer::Yes;
+    }
+    const std::string sResumeType = bResume ? GetPositionTypeNameForLookup(shown) : std::string();
+    bool bVerifyNow = bVerify && !bResume;
+    TGlobalRegisterCache* pCache = GetGlobalRegisterCache();
+    for (std::size_t nMen = 3; nMen <= 7; ++nMen) {
+        for (const bool bPawns : {false, true}) {
+            std::vector<std::string> missing;
+            std::string sMaterial(nMen - 2, 'Q');
+            do {
+                if (bPawns && sMaterial.find_first_of("Pp") == std::string::npos) {
+                    continue;
+                }
+                TChessboard board = shown;
+                std::fill(std::begin(board.squares), std::end(board.squares), std::uint8_t{0});
+                board.squares[61] = WHITE_KING;
+                board.squares[63] = BLACK_KING;
+                for (std::size_t i = 0; i < sMaterial.size(); ++i) {
+                    board.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sMaterial[i])];
+                }
+                board.parent = nullptr;
+                board.InitFromSquaresNoThrow(true);
+                const std::string sName = GetPositionTypeName(board);
+                TGlobalRegister* pRegister = GetGlobalRegisterForPlainType(nullptr, board);
+                if (pRegister == nullptr) {
+                    if (!IsMaterialWithoutPrecalculatedData(sMaterial)) {
+                        missing.push_back(sName);
+                    }
+                    continue;
+                }
+                MarkGlobalRegisterUsed(nullptr, pRegister, false);
+                if (pCache != nullptr) {
+                    pCache->DestroyRegister(pRegister, false);
+                }
+                if (bResume && bVerify && sName == sResumeType) {
+                    bVerifyNow = true;
+                }
+                if (!bVerifyNow) {
+                    continue;
+                }
+                WriteGuiLog("%s", ("Starting verification of precalculated data for position type " + sName).c_str());
+                problem.m_chSolveState.store(SOLVE_RUN);
+                if (pCache != nullptr) {
+                    pCache->MarkGenerationTarget(sName, true);
+                }
+                TVerificationOptions options;
+                options.m_bUnderDriver = true;
+                const TVerificationResult result = VerifyGlobalRegisterData(problem, board, options);
+                if (pCache != nullptr) {
+                    pCache->MarkGenerationTarget(sName, false);
+                }
+                const bool bStopped = problem.m_chSolveState.load() == SOLVE_STOP;
+                std::string sLine = "Verification of precalculated data for position type " + sName +
+                                    (result.m_nFaults != 0 ? " complete: " + std::to_string(result.m_nFaults) +
+                                                                 " failure(s) detected"
+                                                           : std::string(" complete - all OK"));
+                if (bStopped) {
+                    sLine += " but stopped by user.";
+                }
+                WriteGuiLog("%s", sLine.c_str());
+                if (pCache != nullptr) {
+                    pCache->UnloadRegisters(false);
+                }
+                if (bStopped) {
+                    return -1;
+                }
+            } while (NextMaterialCombination(nMen - 2, sMaterial, bPawns));
+            if (missing.empty()) {
+                continue;
+            }
+            std::wstring text = GetLanguageText(kTextMissingList) + std::to_wstring(nMen) + GetLanguageText(kTextPieces) +
+                                GetLanguageText(bPawns ? kTextWithPawns : kTextWithoutPawns) + L":\n";
+            for (std::size_t i = 0; i < missing.size(); ++i) {
+                text += (i != 0 ? L"; " : L"") + platform::Utf8ToWide(missing[i]);
+            }
+            if (nMen == 7 && bPawns) {
+                host.ShowMessage(text, GetLanguageText(kCaptionInformation), platform::UiIcon::Information);
+                return 1;
+            }
+            if (host.AskQuestion(text + GetLanguageText(kTextLookForMore), GetLanguageText(kCaptionInformation),
+                                 platform::UiButtons::YesNo, platform::UiAnswer::No) != platform::UiAnswer::Yes) {
+                return -1;
+            }
+        }
+    }
+    return 1;
 }

@@ -39,3 +39,10 @@ TVerificationResult VerifyGlobalRegisterData(TChessProblem& problem, TChessboard
 
 // Path of the failure list of a type and pass (1 or 2).
 std::wstring GetPrecalcFailureListPath(const std::string& sTypeName, int nPass);
+
+// The driver over every plain type of three to seven men, without and then with pawns: it
+// verifies each type whose data are present (bVerify; with bResume only from the type of
+// the shown position on, the types before it are only loaded) or only loads it, and lists
+// the types whose data are missing. Without bResume it first asks whether to verify, with
+// bVerify as the default answer. 1 done, -1 stopped or ended by the user.
+std::int8_t VerifyAllGlobalRegisterFiles(TChessProblem& problem, TChessboard& shown, bool bVerify, bool bResume);

@@ -194,3 +194,35 @@ TEST_F(VerificationTest, SecondPassRechecksListedAndNoMatePositionsOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerificationTest, DriverVerifiesPresentTypesAndListsTheMissingOnes)
+{
+    ASSERT_EQ(GeneratePlainTypeForTest("Q", 4), 1);
+    std::filesystem::remove(PrecalcFile("Q", ".lz4"));
+    m_pCache->UnloadRegisters(false);
+    // Verify: Yes; the question after the list of missing three-man types with pawns: No.
+    class CDriverHost : public CVerifyHost {
+    public:
+        platform::UiAnswer AskQuestion(std::wstring_view text, std::wstring_view c, platform::UiButtons b,
+                                       platform::UiAnswer a) override
+        {
+            CVerifyHost::AskQuestion(text, c, b, a);
+            return m_questions.size() == 1 ? platform::UiAnswer::Yes : platform::UiAnswer::No;
+        }
+    } host;
+    platform::SetUiHost(&host);
+    EXPECT_EQ(VerifyAllGlobalRegisterFiles(m_problem, *m_problem.m_pRootBoard, true, false), -1);
+    platform::SetUiHost(&m_host);
+    ASSERT_EQ(host.m_questions.size(), 2u);
+    EXPECT_EQ(host.m_questions[1],
+              L"List of missing precalculated data for positions with 3 pieces with pawns:\nP\n\nShould program look for "
+              L"missing precalculated data for positions with more pieces?");
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("Verification of precalculated data for position type Q complete - all OK"), std::string::npos);
+    EXPECT_NE(log.find("Verification of precalculated data for position type R complete - all OK"), std::string::npos);
+    EXPECT_EQ(log.find("Starting verification of precalculated data for position type B"), std::string::npos);
+}
+
+}  // namespace
