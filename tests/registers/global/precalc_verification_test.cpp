@@ -226,3 +226,34 @@ TEST_F(VerificationTest, DriverVerifiesPresentTypesAndListsTheMissingOnes)
 }
 
 }  // namespace
+
+namespace {
+
+// Repairs change the data in memory while other checks read it on the parallel loop.
+class VerificationConcurrency : public VerificationTest {};
+
+TEST_F(VerificationConcurrency, RepairsWhileOtherChecksReadTheData)
+{
+    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
+    std::vector<std::uint8_t> damaged = good;
+    std::vector<std::uint64_t> flipped;
+    for (std::uint8_t nMoves : {2, 5, 8, 11, 14}) {
+        const std::uint64_t nIndex = FindMateIndex(good, nMoves);
+        ASSERT_NE(nIndex, 0u);
+        damaged[nIndex] = 0;
+        flipped.push_back(nIndex);
+    }
+    WriteFileBytes(PrecalcFile("R"), damaged);
+    TVerificationOptions options;
+    options.m_nFix = 1;
+    options.m_nMaxThreads = 4;
+    const TVerificationResult result = VerifyGlobalRegisterData(m_problem, *m_problem.m_pRootBoard, options);
+    EXPECT_EQ(result.m_nResult, 1);
+    EXPECT_GE(result.m_nFixable, flipped.size());
+    const std::vector<std::uint8_t> repaired = ReadFileBytes(PrecalcFile("R"));
+    for (const std::uint64_t nIndex : flipped) {
+        EXPECT_EQ(repaired[nIndex], good[nIndex]) << nIndex;
+    }
+}
+
+}  // namespace
