@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -391,6 +392,21 @@ std::uint64_t WriteRepairs(const std::wstring& path, std::uint8_t nElementSize,
     return nWritten;
 }
 
+// The compressed copies made from the data file hold the old elements and would be loaded
+// before it: they go to backups too, so that the next load reads the repaired file.
+void MoveStaleCopiesToBackup(const TGlobalRegister& reg)
+{
+    for (const int nKind : {kPrecalcFileLZ4, kPrecalcFileLZW, kPrecalcFileLZ4e}) {
+        const std::wstring copy = reg.GetFileName(nKind, false, 0);
+        if (!platform::FileExists(copy)) {
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(platform::WideToUtf8(copy)),
+                                std::filesystem::path(platform::WideToUtf8(FindBackupName(copy))), error);
+    }
+}
+
 }  // namespace
 
 std::wstring GetPrecalcFailureListPath(const std::string& sTypeName, int nPass)
@@ -578,6 +594,7 @@ TVerificationResult VerifyGlobalRegisterData(TChessProblem& problem, TChessboard
     if (run.m_nFix.load() == 1 && run.m_bCanWriteFile && !run.m_mapRepairs.empty()) {
         try {
             nFixed = WriteRepairs(dataPath, nElementSize, run.m_mapRepairs, result.m_wsBackup);
+            MoveStaleCopiesToBackup(reg);
         } catch (const std::exception&) {
             if (bAsk) {
                 Inform(GetLanguageText(kTextRepairNotWritten) + dataPath);

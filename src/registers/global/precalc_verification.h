@@ -5,7 +5,8 @@
 // repaired. Repairs change the data in memory at once (later checks of the same run see
 // them); the data file is rewritten only after the parallel loop has ended: a new file
 // with the repaired elements replaces the old one atomically, and the old data stay in a
-// backup beside it (path + ".BAK", or + ".BAK" and a number when that name is taken).
+// backup beside it (path + ".BAK", or + ".BAK" and a number when that name is taken);
+// the compressed copies made from the old file are moved to backups as well.
 #include <atomic>
 #include <cstdint>
 #include <string>

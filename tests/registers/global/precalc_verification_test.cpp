@@ -101,6 +101,8 @@ TEST_F(VerificationTest, FlippedElementIsListedAndRepairedWithTheOldFileKept)
     std::vector<std::uint8_t> damaged = good;
     damaged[nIndex] = 0;  // stored as "no mate": a fixable fault
     WriteFileBytes(PrecalcFile("R"), damaged);
+    // The compressed copy holds the same damage; the run reads it first.
+    ASSERT_TRUE(CompressDataToLZ4eFile(damaged.data(), damaged.size(), platform::Utf8ToWide(PrecalcFile("R", ".lz4").string())));
 
     const TVerificationResult result = Verify(1);
     EXPECT_EQ(result.m_nResult, 1);
@@ -120,6 +122,8 @@ TEST_F(VerificationTest, FlippedElementIsListedAndRepairedWithTheOldFileKept)
     ASSERT_FALSE(result.m_wsBackup.empty());
     EXPECT_EQ(ReadFileBytes(platform::WideToUtf8(result.m_wsBackup)), damaged);
     EXPECT_EQ(platform::WideToUtf8(result.m_wsBackup), PrecalcFile("R").string() + ".BAK");
+    EXPECT_FALSE(std::filesystem::exists(PrecalcFile("R", ".lz4")));
+    EXPECT_TRUE(std::filesystem::exists(PrecalcFile("R", ".lz4.BAK")));
 
     // A second run over the repaired file finds nothing (the answer to the question about
     // the earlier list is No: a full first pass).
