@@ -32,6 +32,17 @@ public:
 
 class VerificationTest : public CPrecalcTest {
 protected:
+    // The failure list of the rook table, as text with the line ends of either platform
+    // read as "\n" (it is a text file: Windows writes CR LF).
+    std::string ReadFailureList() const
+    {
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(m_dir / "PrecalcFailuresR.txt");
+        std::string sText;
+        for (std::uint8_t ch : bytes)
+            if (ch != '\r') sText.push_back(static_cast<char>(ch));
+        return sText;
+    }
+
     void SetUp() override
     {
         CPrecalcTest::SetUp();
@@ -110,8 +121,7 @@ TEST_F(VerificationTest, FlippedElementIsListedAndRepairedWithTheOldFileKept)
     EXPECT_EQ(result.m_nFixable, 1u);
     EXPECT_EQ(result.m_nFixed, 1u);
     // The list names the index, its placement, the stored and the derived plies.
-    const std::vector<std::uint8_t> list = ReadFileBytes(m_dir / "PrecalcFailuresR.txt");
-    const std::string sList(list.begin(), list.end());
+    const std::string sList = ReadFailureList();
     TGlobalRegister shape(GetTypeCodeFromName("R"));
     TChessboard board;
     ASSERT_TRUE((shape.SetUpPositionFromIndex<0, 0>(nIndex, board)));
@@ -160,9 +170,9 @@ TEST_F(VerificationTest, ShorterStoredMateIsAFaultButNotFixable)
     EXPECT_GE(result.m_nFaults, 1u);
     EXPECT_EQ(result.m_nFixed, result.m_nFixable);
     EXPECT_EQ(ReadFileBytes(PrecalcFile("R"))[nIndex], 1);
-    const std::vector<std::uint8_t> list = ReadFileBytes(m_dir / "PrecalcFailuresR.txt");
-    EXPECT_NE(std::string(list.begin(), list.end()).find(std::to_string(nIndex) + ","), std::string::npos);
-    EXPECT_NE(std::string(list.begin(), list.end()).find(",1,5\n"), std::string::npos);
+    const std::string sList = ReadFailureList();
+    EXPECT_NE(sList.find(std::to_string(nIndex) + ","), std::string::npos);
+    EXPECT_NE(sList.find(",1,5\n"), std::string::npos);
 }
 
 }  // namespace
