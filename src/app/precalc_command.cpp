@@ -38,6 +38,18 @@ std::string ParsePrecalcTypeName(const std::string& sText, std::string& sError)
     return GetPositionTypeNameFromCounts(counts);
 }
 
+void SetUpSamplePositionOfType(TChessboard& root, const std::string& sName)
+{
+    // Kings on f7 and h7, the men from a2 on.
+    std::memset(root.squares, 0, sizeof root.squares);
+    root.squares[53] = WHITE_KING;
+    root.squares[55] = BLACK_KING;
+    for (std::size_t i = 0; i < sName.size(); ++i) {
+        root.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sName[i])];
+    }
+    root.InitFromSquaresNoThrow(true);
+}
+
 int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pErr)
 {
     if (args.size() < 2) {
@@ -70,16 +82,9 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
         return kExitUsage;
     }
 
-    // A sample position of the type: kings on f7 and h7, the men from a2 on.
     TChessProblem problem;
     TChessboard& root = *problem.m_pRootBoard;
-    std::memset(root.squares, 0, sizeof root.squares);
-    root.squares[53] = WHITE_KING;
-    root.squares[55] = BLACK_KING;
-    for (std::size_t i = 0; i < sName.size(); ++i) {
-        root.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sName[i])];
-    }
-    root.InitFromSquaresNoThrow(true);
+    SetUpSamplePositionOfType(root, sName);
 
     if (auto* pConsole = dynamic_cast<platform::CConsoleUiHost*>(&platform::GetUiHost())) {
         pConsole->SetPrintStatus(true);

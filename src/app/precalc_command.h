@@ -12,3 +12,7 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
 // The canonical type name of the letters (white Q R B N P, then black q r b n p), or empty
 // with the reason in sError.
 std::string ParsePrecalcTypeName(const std::string& sText, std::string& sError);
+
+struct TChessboard;
+// Sets up a sample position of a plain type name checked by ParsePrecalcTypeName.
+void SetUpSamplePositionOfType(TChessboard& root, const std::string& sName);

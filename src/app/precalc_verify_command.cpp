@@ -34,16 +34,9 @@ int RunPrecalcVerifyCommand(const std::vector<std::string>& args, FILE* pOut, FI
         std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
         return kExitUsage;
     }
-    // A sample position of the type: kings on f7 and h7, the men from a2 on.
     TChessProblem problem;
     TChessboard& root = *problem.m_pRootBoard;
-    std::memset(root.squares, 0, sizeof root.squares);
-    root.squares[53] = WHITE_KING;
-    root.squares[55] = BLACK_KING;
-    for (std::size_t i = 0; i < sName.size(); ++i) {
-        root.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sName[i])];
-    }
-    root.InitFromSquaresNoThrow(true);
+    SetUpSamplePositionOfType(root, sName);
     std::unique_ptr<TGlobalRegisterCache> pOwnCache;
     if (GetGlobalRegisterCache() == nullptr) {
         pOwnCache = std::make_unique<TGlobalRegisterCache>();
