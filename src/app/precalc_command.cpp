@@ -3,6 +3,8 @@
 #include "app/console_program.h"
 #include "app/precalc_verify_command.h"
 #include "core/chessboard.h"
+#include "core/move.h"
+#include "parallel/search_context.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
@@ -75,33 +77,68 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
             return kExitUsage;
         }
     }
-    std::string sError;
-    const std::string sName = ParsePrecalcTypeName(args[1], sError);
-    if (sName.empty()) {
-        std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
-        return kExitUsage;
-    }
-
     TChessProblem problem;
     TChessboard& root = *problem.m_pRootBoard;
-    SetUpSamplePositionOfType(root, sName);
+    std::string sName;
+    const bool bPosition = args[1].find('/') != std::string::npos;
+    if (bPosition) {
+        // A sample position (FEN), as the window generates the type of the shown position; a
+        // position of more than five men besides the kings gets the custom type of its blocked men.
+        bool bValid = false;
+        try {
+            bValid = root.SetFromFEN(args[1], nullptr, nullptr);
+        } catch (...) {
+            bValid = false;  // a set-up error of the position
+        }
+        // The tables hold White-to-move positions: a side field other than "w" is refused.
+        const std::size_t nSide = args[1].find_first_not_of(' ', args[1].find(' '));
+        const bool bWhiteToMove = nSide == std::string::npos || (args[1][nSide] == 'w' &&
+                                                                 (nSide + 1 == args[1].size() || args[1][nSide + 1] == ' '));
+        if (!bValid || !bWhiteToMove || root.blackKingChecker != NO_SQUARE) {
+            std::fprintf(pErr, "quarnel: '%s' is no legal position with White to move\n", args[1].c_str());
+            return kExitUsage;
+        }
+        root.problem = &problem;
+        CSquareSet fixedSquares, capturableSquares;
+        if (GetPositionTypeCodeForLookup(root, fixedSquares, capturableSquares) == 0 && root.context != nullptr) {
+            root.context->m_chCustomTypeDecision = 1;
+        }
+    } else {
+        std::string sError;
+        sName = ParsePrecalcTypeName(args[1], sError);
+        if (sName.empty()) {
+            std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
+            return kExitUsage;
+        }
+        SetUpSamplePositionOfType(root, sName);
+    }
 
     if (auto* pConsole = dynamic_cast<platform::CConsoleUiHost*>(&platform::GetUiHost())) {
         pConsole->SetPrintStatus(true);
     }
-    TGlobalRegister reg(GetTypeCodeFromName(sName));
-    std::fprintf(pErr, "quarnel: generating %s with %u threads into %s\n", sName.c_str(), nThreads,
-                 platform::WideToUtf8(reg.GetFileName(kPrecalcFileData, false, 0)).c_str());
+    TGlobalRegister reg;
+    if (!bPosition) {
+        reg.SetPlainType(GetTypeCodeFromName(sName));
+        std::fprintf(pErr, "quarnel: generating %s with %u threads into %s\n", sName.c_str(), nThreads,
+                     platform::WideToUtf8(reg.GetFileName(kPrecalcFileData, false, 0)).c_str());
+    }
     const std::int8_t result = GeneratePrecalculatedData(reg, problem, ShowGenerationProgress, nThreads);
     if (auto* pConsole = dynamic_cast<platform::CConsoleUiHost*>(&platform::GetUiHost())) {
         pConsole->SetPrintStatus(false);
     }
+    if (bPosition) {
+        sName = reg.m_sTypeName.empty() ? args[1] : reg.m_sTypeName;
+    }
     if (result == 1) {
         std::set<std::uint64_t> none;
-        TGlobalRegister done(GetTypeCodeFromName(sName));
         std::uint16_t nLongest = 0;
-        if (done.Load(false, true)) {
-            nLongest = done.FindMaxMateIndexes(none, 0, false);
+        if (!reg.m_setFixedSquares.empty()) {
+            nLongest = reg.FindMaxMateIndexes(none, 0, false);  // the data are still in memory
+        } else {
+            TGlobalRegister done(GetTypeCodeFromName(sName));
+            if (done.Load(false, true)) {
+                nLongest = done.FindMaxMateIndexes(none, 0, false);
+            }
         }
         std::fprintf(pOut, "%s: generated, longest mate %u moves\n", sName.c_str(), nLongest);
         return kExitOk;

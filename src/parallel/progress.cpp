@@ -1,5 +1,7 @@
 #include "parallel/progress.h"
 
+#include "gui/core/app_globals.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,8 @@ void FormatProgressLine(const TChessboard& q, char* buffer, size_t nSize) {
 void PrintProgressLine(TChessboard* pPosition, void* pKey) {
     (void)pKey;
     if (!pPosition) return;
+    if (const TChessProblem* p = pPosition->problem)
+        g_nShownRegisterItems.store(p->m_TempRegister.GetItemCount(), std::memory_order_relaxed);
     char buffer[2048];
     FormatProgressLine(*pPosition, buffer, sizeof buffer);
     std::fputs(buffer, stderr);

@@ -64,4 +64,27 @@ TEST_F(PrecalcCommandRun, GeneratesTheTableIntoThePrecalcFolder)
     EXPECT_NE(failed.find("No global register found for position type "), std::string::npos) << failed;
 }
 
+// A sample position: a blocked position of more than five men gets the type of its fixed
+// men (in the CustomPrecalc folder); a small one the plain type of its material.
+TEST_F(PrecalcCommandRun, GeneratesTheTypeOfASamplePosition)
+{
+    int nExit = -1;
+    const std::string text = RunToText({"precalc", "8/8/8/4k3/8/p5pp/P5PP/3Q3K w - - 0 1"}, nExit);
+    EXPECT_EQ(nExit, kExitOk) << text;
+    EXPECT_NE(text.find("Qk+Kh1+Pa2g2h2+pa3g3h3: generated, longest mate 10 moves"), std::string::npos) << text;
+    EXPECT_EQ(ReadFileBytes(m_dir / "CustomPrecalc" / (GetPrecalcFileBaseName("Qk+Kh1+Pa2g2h2+pa3g3h3") + ".precalc"))
+                  .size(),
+              57u * 57u);
+
+    const std::string plain = RunToText({"precalc", "8/8/8/4k3/8/8/8/3R3K w - - 0 1", "--threads", "2"}, nExit);
+    EXPECT_EQ(nExit, kExitOk) << plain;
+    EXPECT_NE(plain.find("R: generated, longest mate 16 moves"), std::string::npos) << plain;
+
+    for (const char* szBad : {"8/8/8/8/8/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/3RK3 b - - 0 1", "no/position"}) {
+        const std::string bad = RunToText({"precalc", szBad}, nExit);
+        EXPECT_EQ(nExit, kExitUsage) << szBad << ": " << bad;
+        EXPECT_NE(bad.find("is no legal position with White to move"), std::string::npos) << bad;
+    }
+}
+
 }  // namespace

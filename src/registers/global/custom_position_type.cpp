@@ -215,8 +215,16 @@ std::string GetCustomTypeName(const std::uint8_t* pSquares, const CSquareSet& fi
 // The register of a custom type.
 
 TGlobalRegister::TGlobalRegister(std::uint64_t nTypeCode, const TChessboard& position, const CSquareSet& fixedSquares)
-    : m_sTypeName(GetCustomTypeName(position.squares, fixedSquares, false)), m_nTypeCode(nTypeCode | 1)
 {
+    SetCustomType(nTypeCode, position, fixedSquares, false);
+}
+
+void TGlobalRegister::SetCustomType(std::uint64_t nTypeCode, const TChessboard& position, const CSquareSet& fixedSquares,
+                                    bool bWithoutReach)
+{
+    m_sTypeName = GetCustomTypeName(position.squares, fixedSquares, bWithoutReach);
+    m_nTypeCode = nTypeCode | 1;
+    m_setFixedSquares.clear();
     for (std::uint8_t i = 0; i < fixedSquares.m_nCount; ++i) {
         m_setFixedSquares.insert(fixedSquares.m_aSquares[i]);
     }

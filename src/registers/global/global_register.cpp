@@ -10,8 +10,16 @@ TGlobalRegister::TGlobalRegister()
 }
 
 TGlobalRegister::TGlobalRegister(std::uint64_t nTypeCode)
-    : m_sTypeName(GetTypeNameFromCode(nTypeCode)), m_nTypeCode(nTypeCode), m_bPawnSquares48(1)
 {
+    SetPlainType(nTypeCode);
+}
+
+void TGlobalRegister::SetPlainType(std::uint64_t nTypeCode)
+{
+    m_sTypeName = GetTypeNameFromCode(nTypeCode);
+    m_nTypeCode = nTypeCode;
+    m_bPawnSquares48 = 1;
+    m_setFixedSquares.clear();
     DeriveLetterTables();
     m_vRunIndexes.resize(m_sTypeName.size());
     m_vRunLengths.assign(m_sTypeName.size(), 0);

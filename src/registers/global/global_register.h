@@ -62,6 +62,13 @@ public:
     // key marking it custom.
     TGlobalRegister(std::uint64_t nTypeCode, const TChessboard& position, const CSquareSet& fixedSquares);
     ~TGlobalRegister();
+    // Gives a register its plain type: the name spelled from the code, the letter tables
+    // and digit weights.
+    void SetPlainType(std::uint64_t nTypeCode);
+    // Gives a register the custom type of the position with the fixed squares; with
+    // bWithoutReach the name leaves out the reach groups of the free black pawns.
+    void SetCustomType(std::uint64_t nTypeCode, const TChessboard& position, const CSquareSet& fixedSquares,
+                       bool bWithoutReach);
     TGlobalRegister(const TGlobalRegister&) = delete;
     TGlobalRegister& operator=(const TGlobalRegister&) = delete;
 
@@ -156,6 +163,8 @@ public:
     bool SetBitData(std::uint64_t nIndex, std::uint16_t nValue);
     // Writes the flush buffers (bQueue false) or the queue itself (bQueue true).
     bool FlushDetails(bool bQueue);
+    // Closes the values file (queued values not yet written stay queued).
+    void CloseDetailsFile();
 
     // Finds the type's data files and loads them in the form the settings choose.
     bool Load(bool bGenerating, bool bPreferMemory);

@@ -456,6 +456,15 @@ bool TGlobalRegister::FlushDetails(bool bQueue)
     return true;
 }
 
+void TGlobalRegister::CloseDetailsFile()
+{
+    if (m_pValuesFile != nullptr) {
+        std::fclose(m_pValuesFile);
+        m_pValuesFile = nullptr;
+    }
+    m_nValuesFilePosition = 0;
+}
+
 bool TGlobalRegister::SetBitData(std::uint64_t nIndex, std::uint16_t nValue)
 {
     for (;;) {

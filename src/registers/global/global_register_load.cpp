@@ -6,6 +6,7 @@
 // makes the type "no data" with a line in the application log.
 
 #include "registers/global/global_register.h"
+#include "registers/global/precalc_captions.h"
 
 #include "gui/core/gui_log.h"
 #include "platform/files.h"
@@ -31,11 +32,6 @@ using namespace RandomAccessLZWBuffer;
 namespace {
 
 // The loader's texts.
-constexpr TLanguageText kCaptionWarning = {L"Ostrzeżenie", L"Warning", L"Попередження"};
-constexpr TLanguageText kCaptionQuestion = {L"Pytanie", L"Question", L"Питання"};
-constexpr TLanguageText kCaptionInformation = {L"Informacja", L"Information", L"Інформація"};
-constexpr TLanguageText kCaptionInfo = {L"Info", L"Info", L"Інфо"};
-constexpr TLanguageText kCaptionError = {L"Błąd", L"Error", L"Помилка"};
 constexpr TLanguageText kTextImproperSize = {L"Rozmiar pliku danych i/lub jego nagłówek wydają się niewłaściwe:\n\n",
                                              L"Data file size and/or its header seems improper:\n\n",
                                              L"Розмір файлу даних і/або його заголовок видаються неправильними:\n\n"};

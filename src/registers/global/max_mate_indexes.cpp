@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_cache.h"
+#include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -333,10 +335,19 @@ bool IsTypeInCache(std::uint64_t nCode)
     return it != pCache->m_mapRegisters.end() && it->second != nullptr;
 }
 
-std::uint16_t MaxMateOfBoard(const TChessboard& board)
+// The longest stored mate of the board's type: its plain type, or with bLookupType the
+// type the register lookups find for it (a custom type of a blocked position). A register
+// loaded for the question only is destroyed again.
+std::uint16_t MaxMateOfBoard(const TChessboard& board, bool bLookupType = false)
 {
-    const bool bWasLoaded = IsTypeInCache(GetPositionTypeCode(board));
-    TGlobalRegister* pRegister = GetGlobalRegisterForPlainTypeBasic(board);
+    std::uint64_t nCode = GetPositionTypeCode(board);
+    if (bLookupType) {
+        CSquareSet fixedSquares, capturableSquares;
+        nCode = GetPositionTypeCodeForLookup(board, fixedSquares, capturableSquares);
+    }
+    const bool bWasLoaded = IsTypeInCache(nCode);
+    TGlobalRegister* pRegister =
+        bLookupType ? GetGlobalRegisterForPosition(nullptr, board) : GetGlobalRegisterForPlainTypeBasic(board);
     if (pRegister == nullptr) {
         return 0;
     }
@@ -389,6 +400,66 @@ std::uint16_t MaxMateOfSubTypes(const TGlobalRegister& reg, const TChessboard& r
             }
             best = std::max(best, MaxMateOfBoard(BuildTypeBoard(root, letters)));
         } while (NextCombination(n, n - 1, choice.data()));
+    }
+    return best;
+}
+
+[[noreturn]] void ThrowNotImplemented()
+{
+    throw std::string("Not implemented yet!!!");
+}
+
+std::uint16_t MaxMateOfCustomSubTypes(const TGlobalRegister& reg, const TChessboard& root,
+                                      const std::set<std::uint8_t>& secondList)
+{
+    // The items that can go: the free black pawns of the name (each must carry its reach
+    // square) and the capturable fixed pawns of the second list.
+    const std::string& name = reg.m_sTypeName;
+    const std::size_t nPlus = std::min(name.find('+'), name.size());
+    struct TItem {
+        std::uint32_t m_nLetter;  // letter number of a free pawn; ~0u for a square of the list
+        std::uint8_t m_nSquare;
+    };
+    std::vector<TItem> items;
+    std::uint32_t nLetter = 0;
+    for (std::size_t p = 0; p < nPlus; ++p, ++nLetter) {
+        const bool bReach = p + 1 < nPlus && name[p + 1] == '(';
+        if (name[p] == 'p') {
+            if (!bReach) {
+                ThrowNotImplemented();
+            }
+            items.push_back({nLetter, 0});
+        }
+        if (bReach) {
+            p += 4;
+        }
+    }
+    for (const std::uint8_t s : secondList) {
+        items.push_back({~0u, s});
+    }
+    const std::uint32_t c = static_cast<std::uint32_t>(items.size());
+    std::uint16_t best = 0;
+    std::vector<std::uint32_t> choice;
+    for (std::uint32_t l = c; l >= 1; --l) {
+        choice.resize(l);
+        for (std::uint32_t i = 0; i < l; ++i) {
+            choice[i] = i;
+        }
+        do {
+            TChessboard board = root;
+            for (const std::uint32_t i : choice) {
+                // A free pawn is taken from where it stands in the position (it need not
+                // stand on its reach square).
+                const std::uint8_t s = items[i].m_nLetter == ~0u ? items[i].m_nSquare
+                                                                  : reg.GetCustomPieceSquare(root, items[i].m_nLetter);
+                if (s < 64) {
+                    board.squares[s] = 0;
+                }
+            }
+            if (board.InitFromSquaresNoThrow(false)) {
+                best = std::max(best, MaxMateOfBoard(board, true));
+            }
+        } while (NextCombination(c, l, choice.data()));
     }
     return best;
 }

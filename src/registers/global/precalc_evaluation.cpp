@@ -65,10 +65,13 @@ std::uint8_t LoadElement(const std::uint8_t* pData, std::uint64_t nIndex)
 
 // Plies of White's mate (White to move) of a position of another type, looked up through
 // the register cache; 0 for no mate and for "unknown".
-std::uint16_t LookUpMatePlies(const TChessboard& position)
+std::uint16_t LookUpMatePlies(const TChessboard& position, bool bMissingIsNoMate = false)
 {
     TGlobalRegister* pRegister = GetGlobalRegisterForPosition(nullptr, position);
     if (pRegister == nullptr) {
+        if (bMissingIsNoMate) {
+            return 0;
+        }
         ThrowNoRegister(position);
     }
     const std::uint16_t m = pRegister->IsMateByIndex(position);
@@ -564,7 +567,8 @@ bool DoAllBlackRepliesLoseByGlobalRegister(TChessboard& board, std::uint16_t nMo
         if (byMaterial == 1) {
             continue;
         }
-        const std::uint16_t m = LookUpMatePlies(*s);
+        // A line that leaves the types with data is no mate line.
+        const std::uint16_t m = LookUpMatePlies(*s, true);
         if (m >= 1 && m <= nBudget) {
             continue;
         }

@@ -2,6 +2,7 @@
 #include "registers/global/precalc_generation.h"
 
 #include "core/chessboard.h"
+#include "gui/core/app_globals.h"
 #include "parallel/search_context.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -11,18 +12,22 @@
 #include "platform/thread.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
+#include "problems/file_utils.h"
 #include "problems/language.h"
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
+#include "registers/global/precalc_captions.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/lzw_buffer.h"
 #include "registers/global/position_type.h"
 #include "registers/lz4_coder.h"
+#include "search/move_trial.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -33,9 +38,6 @@ constexpr std::uint8_t kUndecided = 0x7F;
 constexpr std::uint8_t kBlackLost = 0x80;
 constexpr std::uint64_t kGenerationBlock = 1024;
 
-constexpr TLanguageText kCaptionQuestion = {L"Pytanie", L"Question", L"Питання"};
-constexpr TLanguageText kCaptionInformation = {L"Informacja", L"Information", L"Інформація"};
-constexpr TLanguageText kCaptionError = {L"Błąd", L"Error", L"Помилка"};
 constexpr TLanguageText kTextPackedSlows = {
     L"Opcja używania danych spakowanych \"random access\" (ini: UseDataPackedForRandomAccess) jest włączona - spowalnia generowanie danych.\nCzy kontynuować?\n\nUWAGA: Wybierz ANULUJ, aby kontynuować ze zmienionym ustawieniem (dane rozpakowane do pamięci)",
     L"Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL, to continue with changed setting to force unpack data to memory (for better performance)",
@@ -63,10 +65,9 @@ constexpr TLanguageText kTextRemovePartial = {L"\nCzy usunąć częściowo wygen
 constexpr TLanguageText kTextSetBitData = {L"Błąd w Generate_MainLoop2 w wywołaniu SetBitData()",
                                            L"Error in Generate_MainLoop2 in call to SetBitData()",
                                            L"Error in Generate_MainLoop2 in call to SetBitData()"};
-constexpr TLanguageText kTextCustomNotBuilt = {
-    L"Generowanie typów z bierkami na stałych polach nie jest jeszcze dostępne.",
-    L"Generation of types with men on fixed squares is not available yet.",
-    L"Генерування типів із фігурами на сталих полях ще недоступне."};
+constexpr TLanguageText kTextShortAnalysis = {L"Czy użyć skróconej analizy dla nieblokowanych czarnych pionów?",
+                                              L"Should short analysis for unblocked black pawns be used?",
+                                              L"Should short analysis for unblocked black pawns be used?"};
 
 platform::CriticalSection& GetGenerationErrorLock()
 {
@@ -191,8 +192,10 @@ std::wstring FormatGenerationProgress(std::uint16_t nMate, double dPercent, int 
         }
         return std::string(sz);
     };
-    // Minimal form: the temporary register is not used by the generation, so its figure is 0.
-    std::string text = "TR=" + formatBytes(0);
+    // The temporary register of the problem being solved: 96 bytes per item at a fill of 73 %.
+    const double dRegisterBytes = static_cast<double>(g_nShownRegisterItems.load(std::memory_order_relaxed)) * 96.0 *
+                                  1.36986301369863;
+    std::string text = "TR=" + formatBytes(static_cast<std::uint64_t>(dRegisterBytes));
     const std::uint64_t nGR = GetGlobalRegisterCache() != nullptr ? GetGlobalRegisterMemoryInUse() : 0;
     if (nGR != 0) {
         text += " GR=" + formatBytes(nGR);
@@ -644,6 +647,23 @@ platform::UiAnswer Ask(const std::wstring& text, platform::UiButtons buttons, pl
 
 }  // namespace
 
+bool WidenValuesFile(TGlobalRegister& reg, const std::wstring& valuesPath, std::uint64_t nCount, std::uint8_t nHeader)
+{
+    if (!reg.FlushDetails(true)) {
+        return false;
+    }
+    reg.CloseDetailsFile();
+    if (!ConvertByteFileToWordFile(valuesPath, valuesPath + L".BAK")) {
+        reg.OpenDetailsFile(valuesPath, nCount);
+        return false;
+    }
+    if (reg.OpenDetailsFile(valuesPath, 2 * nCount) == nullptr) {
+        return false;
+    }
+    reg.m_nElementSize = 2;
+    return reg.SetBitData(0, static_cast<std::uint16_t>(4 | (nHeader & 3))) && reg.FlushDetails(true);
+}
+
 bool CompressDataToLZ4eFile(const std::uint8_t* pData, std::uint64_t nSize, const std::wstring& path)
 {
     TByteBuffer chunk;
@@ -703,12 +723,47 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
 
     TChessboard& root = *problem.m_pRootBoard;
     root.Heur = 0;
-    if (reg.m_sTypeName.find('+') != std::string::npos) {
-        // Minimal form: custom types (men on fixed squares) are refused until their
-        // generator is built.
-        platform::GetUiHost().ShowMessage(GetLanguageText(kTextCustomNotBuilt), GetLanguageText(kCaptionInformation),
-                                          platform::UiIcon::Information);
-        return 0;
+    reg.m_bUnderGeneration = 1;
+    bool bRootHasPawns = false;
+    for (const std::uint8_t code : root.squares) {
+        bRootHasPawns |= code == WHITE_PAWN || IsBlackPawnCode(code);
+    }
+
+    // The type of the sample position: a custom type when the lookups fix men of it.
+    DetectSingleQueenMate(root);
+    CSquareSet fixedList, secondList;
+    const std::uint64_t nTypeCode = GetPositionTypeCodeForLookup(root, fixedList, secondList);
+    if (fixedList.m_nCount != 0) {
+        bool bFreeBlackPawn = false;
+        for (std::uint8_t s = 0; s < 64; ++s) {
+            bFreeBlackPawn |= IsBlackPawnCode(root.squares[s]) && !fixedList.Contains(s);
+        }
+        const bool bFullAnalysis =
+            bFreeBlackPawn && Ask(GetLanguageText(kTextShortAnalysis), platform::UiButtons::YesNo,
+                                  platform::UiAnswer::Yes) == platform::UiAnswer::No;
+        reg.SetCustomType(nTypeCode, root, fixedList, bFullAnalysis);
+        reg.m_bFullAnalysis = bFullAnalysis ? 1 : 0;
+        reg.m_bHasPawns = bRootHasPawns ? 1 : 0;
+        reg.m_bPawnSquares48 = reg.m_bHasPawns;
+        reg.m_bUnderGeneration = 1;
+        reg.m_nStorageKind = kStoragePlainArray;
+        if (reg.GetPositionCount() > nPhysical / 4 * 3 || !reg.AllocateGenerationArray(255)) {
+            return 0;
+        }
+        problem.m_chRequestedSolveMode = 1;
+        std::set<std::uint8_t> fixedSquares(reg.m_setFixedSquares), capturable;
+        for (std::uint8_t i = 0; i < secondList.m_nCount; ++i) {
+            capturable.insert(secondList.m_aSquares[i]);
+        }
+        const std::int8_t nResult = GenerateCustomTypeData(reg, problem, fixedSquares, capturable, pfnProgress);
+        reg.m_bUnderGeneration = 0;
+        return nResult;
+    }
+    if (nTypeCode == 0) {
+        return 0;  // no table type: too many men and no blocked position
+    }
+    if (reg.m_sTypeName.empty() || reg.m_nTypeCode != nTypeCode) {
+        reg.SetPlainType(nTypeCode);
     }
     const std::uint8_t nMen = reg.GetMenCount();
     // Bit mode for the largest types: two bits per index mark what is decided, the mate
@@ -758,6 +813,11 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
                                               GetLanguageText(kCaptionInformation), platform::UiIcon::Information);
             return 0;
         }
+        // A values file widened by an earlier run of this generation keeps two bytes per index.
+        const int nValuesHeader = ReadFirstFileByte(valuesPath);
+        if (nValuesHeader >= 0 && (nValuesHeader & 4) != 0) {
+            reg.m_nElementSize = 2;
+        }
         pData = reg.GetTwoBitData();
     } else {
         if (!reg.AllocateGenerationArray(kUndecided)) {
@@ -797,14 +857,6 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
     alignas(64) std::atomic<std::uint64_t> lastProgress{platform::GetTickCount64() - 10000};
     const std::uint32_t nHighest = bBitMode ? 32767 : 255;
     while (nLevel <= nHighest) {
-        if (bBitMode && nLevel >= 509) {
-            // Minimal form: values stay one byte wide; a type with mates of 255 moves or more
-            // (the widening to two bytes is not built) ends with an error instead of wrong values.
-            AddGenerationError(L"Mates of 255 moves or more need two-byte values, which this generator does not write");
-            platform::GetUiHost().ShowMessage(GetGenerationErrors().back(), GetLanguageText(kTextGenerationError),
-                                              platform::UiIcon::Information);
-            return 0;
-        }
         const TLevelOutcome outcome =
             RunLevel(reg, problem, static_cast<std::uint16_t>(nLevel), nBound, pfnProgress, lastProgress, nThreads);
         if (outcome.m_nResult != 1) {
@@ -883,6 +935,11 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
             }
             if (bBitMode) {
                 pData[0] &= 0xFC;
+                // Mates of 255 moves are written now: longer ones need two bytes per index.
+                if (reg.m_nElementSize == 1 && (nLevel == 509 || nLevel == 510) &&
+                    !WidenValuesFile(reg, valuesPath, nCount, nHeader)) {
+                    return 0;
+                }
             }
         }
         if (pCache != nullptr) {

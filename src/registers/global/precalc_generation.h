@@ -93,6 +93,10 @@ bool CompressDataToLZ4eFile(const std::uint8_t* pData, std::uint64_t nSize, cons
 // that type by the caller). 1 done, 0 failure, -1 cancelled or stopped.
 std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& problem, TGenerationProgress pfnProgress,
                                       std::uint32_t nThreads);
+// Widens the one-byte values file of a bit-mode generation to two bytes per index (the
+// bytes kept in V + ".BAK"), reopens it for reg with two-byte elements and writes the new
+// header (two-byte values, combination mode and pawn flags of nHeader). False on failure.
+bool WidenValuesFile(TGlobalRegister& reg, const std::wstring& valuesPath, std::uint64_t nCount, std::uint8_t nHeader);
 // The error texts the workers of the last generation collected.
 std::vector<std::wstring> GetGenerationErrors();
 void AddGenerationError(const std::wstring& text);
@@ -101,6 +105,18 @@ void AddGenerationError(const std::wstring& text);
 // types one capture or one promotion leads to.
 std::uint16_t MaxMateOfTypeName(const std::string& sTypeName, const TChessboard& root);
 std::uint16_t MaxMateOfSubTypes(const TGlobalRegister& reg, const TChessboard& root);
+// Longest mate, in moves, of the custom types one gets from the type of reg (sample
+// position root) by removing free black pawns of the name or capturable pawns of the second
+// list, any number of them; 0 when none has data. Throws "Not implemented yet!!!" when a
+// free black pawn of the name has no reach square.
+std::uint16_t MaxMateOfCustomSubTypes(const TGlobalRegister& reg, const TChessboard& root,
+                                      const std::set<std::uint8_t>& secondList);
+[[noreturn]] void ThrowNotImplemented();
+// Generates the data of a custom type (reg named, its fixed squares set, its buffer filled
+// with 255) from the problem's root position, level by level on the calling thread:
+// 1 done, 0 failure, -1 cancelled or stopped.
+std::int8_t GenerateCustomTypeData(TGlobalRegister& reg, TChessProblem& problem, const std::set<std::uint8_t>& fixedSquares,
+                                   const std::set<std::uint8_t>& secondList, TGenerationProgress pfnProgress);
 // The register of the position's plain type through the register cache (one user counted).
 TGlobalRegister* GetGlobalRegisterForPlainTypeBasic(const TChessboard& position);
 // Path of the type's ".idx" cache file under "MaxMateIndexesCache".

@@ -9,6 +9,7 @@
 #include "platform/ui_host.h"
 #include "problems/language.h"
 #include "registers/global/global_register.h"
+#include "registers/global/precalc_captions.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr TLanguageText kCaptionInformation = {L"Informacja", L"Information", L"Інформація"};
 constexpr TLanguageText kTextReading = {L"Odczyt danych przeliczonych...", L"Reading precalculated data...",
                                         L"Читання попередньо обчислених даних..."};
 constexpr TLanguageText kTextNoMate = {L"Brak mata w tej pozycji", L"No checkmate in this position",
@@ -60,7 +60,6 @@ constexpr TLanguageText kTextStatusUnavailable = {L" niedostępne/zbędne/brak p
                                                   L" unavailable/redundant/not enough memory\n",
                                                   L" недоступно/зайве/недостатньо пам'яті\n"};
 
-constexpr TLanguageText kCaptionQuestion = {L"Pytanie", L"Question", L"Питання"};
 constexpr TLanguageText kTextOnlyAtStart = {
     L"Ta funkcja jest dostępna tylko w pozycji początkowej zadania.",
     L"This functionality is available only at the starting position of a problem.",

@@ -16,6 +16,7 @@
 #include "problems/language.h"
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
+#include "registers/global/precalc_captions.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
@@ -35,9 +36,6 @@
 
 namespace {
 
-constexpr TLanguageText kCaptionQuestion = {L"Pytanie", L"Question", L"Питання"};
-constexpr TLanguageText kCaptionInformation = {L"Informacja", L"Information", L"Інформація"};
-constexpr TLanguageText kCaptionError = {L"Błąd", L"Error", L"Помилка"};
 constexpr TLanguageText kTextPackedQuestion = {
     L"Opcja używania skompresowanych danych \"random access\" (ini: UseDataPackedForRandomAccess) jest włączona - "
     L"spowalnia to proces generowania danych.\nCzy chcesz kontynuować?\n\nUWAGA: Wybierz ANULUJ, aby kontynuować ze "

@@ -18,37 +18,8 @@ namespace {
 
 using namespace precalc_test;
 
-// Answers every question with a fixed answer and records the messages.
-class CScriptedHost : public platform::CConsoleUiHost {
-public:
-    platform::UiAnswer m_answer = platform::UiAnswer::Yes;
-    std::vector<std::wstring> m_messages;
-    std::vector<std::wstring> m_questions;
-    void ShowMessage(std::wstring_view text, std::wstring_view, platform::UiIcon) override
-    {
-        m_messages.emplace_back(text);
-    }
-    platform::UiAnswer AskQuestion(std::wstring_view text, std::wstring_view, platform::UiButtons,
-                                   platform::UiAnswer) override
-    {
-        m_questions.emplace_back(text);
-        return m_answer;
-    }
-};
-
-class GenerationTest : public CPrecalcTest {
+class GenerationTest : public CGenerationTestBase {
 protected:
-    void SetUp() override
-    {
-        CPrecalcTest::SetUp();
-        g_Settings.UseDataPackedForRandomAccess = 0;
-        platform::SetUiHost(&m_host);
-    }
-    void TearDown() override
-    {
-        platform::SetUiHost(nullptr);
-        CPrecalcTest::TearDown();
-    }
 
     // Generates the plain type of the given men (white king f7, black king h7, men from a2).
     std::int8_t Generate(const std::string& sType, std::uint32_t nThreads = 4, bool bBitMode = false)
@@ -85,7 +56,6 @@ protected:
     }
     std::vector<std::uint8_t> Data(const std::string& sType) const { return ReadFileBytes(PrecalcFile(sType)); }
 
-    CScriptedHost m_host;
 };
 
 std::uint8_t MaxValue(const std::vector<std::uint8_t>& data)

@@ -6,6 +6,7 @@
 #include "gui/core/gui_log.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/ui_host.h"
 #include "problems/chess_problem.h"
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
@@ -25,6 +26,24 @@
 #include <vector>
 
 namespace precalc_test {
+
+// Answers every question with a fixed answer and records the questions and messages.
+class CScriptedHost : public platform::CConsoleUiHost {
+public:
+    platform::UiAnswer m_answer = platform::UiAnswer::Yes;
+    std::vector<std::wstring> m_messages;
+    std::vector<std::wstring> m_questions;
+    void ShowMessage(std::wstring_view text, std::wstring_view, platform::UiIcon) override
+    {
+        m_messages.emplace_back(text);
+    }
+    platform::UiAnswer AskQuestion(std::wstring_view text, std::wstring_view, platform::UiButtons,
+                                   platform::UiAnswer) override
+    {
+        m_questions.emplace_back(text);
+        return m_answer;
+    }
+};
 
 inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)
 {
@@ -170,6 +189,25 @@ protected:
     TSettings m_savedSettings;
     std::wstring m_savedStart;
     std::unique_ptr<TGlobalRegisterCache> m_pCache;
+};
+
+// The generation tests: data in memory (no packed copies asked for), questions answered
+// by a scripted host.
+class CGenerationTestBase : public CPrecalcTest {
+protected:
+    void SetUp() override
+    {
+        CPrecalcTest::SetUp();
+        g_Settings.UseDataPackedForRandomAccess = 0;
+        platform::SetUiHost(&m_host);
+    }
+    void TearDown() override
+    {
+        platform::SetUiHost(nullptr);
+        CPrecalcTest::TearDown();
+    }
+
+    CScriptedHost m_host;
 };
 
 }  // namespace precalc_test
