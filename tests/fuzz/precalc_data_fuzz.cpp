@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
@@ -16,19 +16,25 @@
 
 namespace {
 
+// The scratch file lies in a folder of its own, which is also the start directory: the
+// load failures the inputs provoke are logged there, not where the fuzzer was started.
 const std::wstring& ScratchPath()
 {
-    static const std::wstring path = [] {
-        std::random_device random;
-        const auto p = std::filesystem::temp_directory_path() /
-                       ("quarnel_precalc_fuzz_" + std::to_string(random()) + ".precalc.lz4");
-        return platform::Utf8ToWide(p.string());
+    static const std::filesystem::path folder = [] {
+        // One folder for every run (the fuzzer may end without running exit handlers): what
+        // an earlier run left is removed first.
+        const auto p = std::filesystem::temp_directory_path() / "quarnel_precalc_fuzz";
+        std::error_code error;
+        std::filesystem::remove_all(p, error);
+        std::filesystem::create_directories(p);
+        platform::SetStartDirectory(platform::Utf8ToWide(p.string()));
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+        });
+        return p;
     }();
-    static const bool bCleanUp = [] {
-        std::atexit([] { std::remove(platform::WideToUtf8(path).c_str()); });
-        return true;
-    }();
-    (void)bCleanUp;
+    static const std::wstring path = platform::Utf8ToWide((folder / "Q.precalc.lz4").string());
     return path;
 }
 
