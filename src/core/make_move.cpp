@@ -11,7 +11,7 @@
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
 #include "heuristics/heuristic_setup.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "problems/settings.h"
 #include "registers/global/global_register_lookup.h"

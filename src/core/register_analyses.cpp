@@ -3,7 +3,7 @@
 
 #include "core/analysis_moves.h"
 #include "core/heur_params.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "search/black_king_zone.h"
 #include "search/quicker_mate.h"
 #include "core/make_move.h"

@@ -5,7 +5,7 @@
 #include "core/chessboard.h"
 #include "core/make_move.h"
 #include "heuristics/single_queen_squares.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/attack_predicates.h"
 #include "search/check_giving.h"

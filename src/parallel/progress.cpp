@@ -8,7 +8,7 @@
 
 #include "core/chessboard.h"
 #include "core/move_text.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 

@@ -1,7 +1,7 @@
 #include "problems/heuristics_description.h"
 
 #include "core/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 

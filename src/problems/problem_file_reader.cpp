@@ -11,7 +11,7 @@
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/make_move.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "platform/files.h"
 #include "platform/sync.h"

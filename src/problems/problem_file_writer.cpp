@@ -6,7 +6,7 @@
 
 #include "core/chessboard.h"
 #include "core/move_text.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"

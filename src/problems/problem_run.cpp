@@ -11,7 +11,7 @@
 
 #include "core/heur_params.h"
 #include "core/line_trace.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"

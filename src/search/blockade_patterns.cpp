@@ -1,7 +1,7 @@
 #include "search/blockade_patterns.h"
 
 #include "search/lines.h"
-#include "search/white_piece_confinement.h"
+#include "search/white_figure_confinement.h"
 
 uint8_t CountBlockedWhitePieces(TChessboard& b) {
     uint8_t n = 0;

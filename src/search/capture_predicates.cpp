@@ -2,7 +2,7 @@
 
 #include "core/attackers.h"
 #include "core/attacks.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "search/attack_predicates.h"
 #include "search/attacker_list_filters.h"
 #include "search/lines.h"

@@ -6,7 +6,7 @@
 #include "core/heur_params.h"
 #include "core/line_trace.h"
 #include "heuristics/dlfu_hemmed_in.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/black_mobility.h"
 #include "search/exchange.h"

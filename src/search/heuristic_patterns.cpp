@@ -2,7 +2,7 @@
 
 #include "core/attacks.h"
 #include "heuristics/heuristic_setup.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/black_king_zone.h"
 #include "search/position_snapshot.h"

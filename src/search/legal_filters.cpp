@@ -2,7 +2,7 @@
 
 #include "core/attacks.h"
 #include "core/fen.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/lines.h"
 

@@ -17,7 +17,7 @@
 #include "search/move_generation_steps.h"
 #include "search/quicker_mate.h"
 #include "search/repetition_tests.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "search/short_solvers.h"
 #include "registers/temporary_register.h"
 

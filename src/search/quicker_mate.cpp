@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 #include "search/mate_search.h"

@@ -2,7 +2,7 @@
 
 #include "core/attacking_moves.h"
 #include "core/attacks.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "search/capture_predicates.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"

@@ -10,7 +10,7 @@
 #include "core/movegen.h"
 #include "forcedmate/forced_mate_root.h"
 #include "heuristics/heuristic_selection.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/moves_log.h"
 #include "parallel/progress.h"
 #include "parallel/search_context.h"

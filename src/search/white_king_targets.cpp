@@ -4,7 +4,7 @@
 #include "core/attacks.h"
 #include "core/heur_params.h"
 #include "core/make_move.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "search/attack_predicates.h"
 #include "search/black_king_zone.h"
 #include "search/black_reply_sweeps.h"

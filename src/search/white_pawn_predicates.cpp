@@ -4,7 +4,7 @@
 #include "core/attacks.h"
 #include "core/line_trace.h"
 #include "parallel/search_context.h"
-#include "search/black_piece_reach.h"
+#include "search/black_figure_reach.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
 

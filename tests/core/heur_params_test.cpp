@@ -4,7 +4,7 @@
 
 #include "board_builder.h"
 #include "core/heur_params.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 
 namespace {

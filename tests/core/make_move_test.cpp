@@ -3,7 +3,7 @@
 
 #include "core/line_fixture.h"
 #include "core/mate_in_one.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/single_queen_display.h"
 #include "heuristics/single_queen_squares.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "search/single_queen_pattern.h"
 #include "search/search_test_util.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/board_builder.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/black_mobility.h"
 #include "search/dlfu_list.h"

@@ -4,7 +4,7 @@
 
 #include "core/movegen.h"
 #include "core/position_test_util.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/legal_filters.h"
 #include "search/lines.h"

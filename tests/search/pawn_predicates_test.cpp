@@ -10,7 +10,7 @@
 #include "search/position_predicates.h"
 #include "search/predicate_test_util.h"
 #include "search/white_pawn_predicates.h"
-#include "search/white_piece_confinement.h"
+#include "search/white_figure_confinement.h"
 
 namespace {
 

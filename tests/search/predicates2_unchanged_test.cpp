@@ -15,7 +15,7 @@
 #include "search/reply_ordering_predicates.h"
 #include "search/white_move_checks.h"
 #include "search/white_pawn_predicates.h"
-#include "search/white_piece_confinement.h"
+#include "search/white_figure_confinement.h"
 
 namespace {
 

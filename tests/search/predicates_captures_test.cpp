@@ -2,7 +2,7 @@
 // gain, the last-move tests and Black's gain against White's last move.
 #include <gtest/gtest.h>
 
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "search/attack_predicates.h"
 #include "search/capture_predicates.h"
 #include "search/gain_predicates.h"

@@ -2,7 +2,7 @@
 // and the small move-list utilities: edge cases as tables.
 #include <gtest/gtest.h>
 
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "search/heuristic_patterns.h"
 #include "search/heuristic_setup_predicates.h"

@@ -4,7 +4,7 @@
 #include "core/chessboard.h"
 #include "core/move.h"
 #include "heuristics/heuristic_setup.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"

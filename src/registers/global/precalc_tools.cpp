@@ -3,7 +3,7 @@
 #include "registers/global/precalc_tools.h"
 
 #include "core/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"

@@ -6,7 +6,7 @@
 #include "../../core/legal_move_oracle.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "registers/global/register_move_makers.h"
 

@@ -1,4 +1,4 @@
-#include "search/black_piece_reach.h"
+#include "search/black_figure_reach.h"
 
 #include "core/movegen.h"
 #include "search/exchange.h"

@@ -1,4 +1,4 @@
-#include "search/white_piece_confinement.h"
+#include "search/white_figure_confinement.h"
 
 #include "search/position_snapshot.h"
 

@@ -5,7 +5,7 @@
 
 #include "search/black_reply_predicates.h"
 #include "search/predicates3_test_util.h"
-#include "search/white_piece_safety.h"
+#include "search/white_figure_safety.h"
 
 using namespace predicates_test;
 using namespace predicates3_test;

@@ -1,4 +1,4 @@
-#include "heuristics/special_heuristics.h"
+#include "heuristics/heuristic_bits.h"
 
 #include <gtest/gtest.h>
 

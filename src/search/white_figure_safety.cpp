@@ -1,4 +1,4 @@
-#include "search/white_piece_safety.h"
+#include "search/white_figure_safety.h"
 
 #include "core/attackers.h"
 #include "core/attacks.h"
