@@ -64,23 +64,13 @@ std::vector<TFreeMan> AnalyseFreeMen(const TGlobalRegister& reg)
         TFreeMan man;
         man.m_nCode = GetTypeLetterPieceCode(name[p]);
         man.m_bPawn = name[p] == 'P' || name[p] == 'p';
-        if (p + 4 < nPlus + 1 && p + 1 < nPlus && name[p + 1] == '(') {
-            const int nFile = name[p + 2] - 'a', nRank = name[p + 3] - '1';
-            if (nFile >= 0 && nFile < 8 && nRank >= 0 && nRank < 8) {
-                man.m_nReach = nRank * 8 + nFile;
-            }
+        if (p + 4 < nPlus && reg.HasReachGroupAt(p)) {
+            man.m_nReach = reg.GetReachSquareAt(p);
             p += 4;
         }
         if (man.m_nReach >= 0) {
-            // The reach square and the free squares below it on its file, down to the first
-            // fixed one.
-            int nRun = 1;
-            for (int q = man.m_nReach - 8; q > 0 && reg.m_setFixedSquares.count(static_cast<std::uint8_t>(q)) == 0;
-                 q -= 8) {
-                ++nRun;
-            }
             man.m_nFirst = man.m_nReach;
-            man.m_nLast = man.m_nReach - 8 * (nRun - 1);
+            man.m_nLast = man.m_nReach - 8 * (static_cast<int>(reg.GetReachRunLength(man.m_nReach)) - 1);
             man.m_nStep = -8;
         } else if (man.m_bPawn) {
             man.m_nFirst = 0;

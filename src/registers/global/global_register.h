@@ -129,7 +129,15 @@ public:
     // The fixed men of a custom name on a board (pBoard[s] = piece code) and their squares;
     // false for a plain name, a group that cannot be read or a square named twice.
     bool ParseCustomTypeFixedPieces(std::uint8_t* pBoard, CSquareSet& squares) const;
-    // Square of the man of the n-th letter of a custom name in the position; 255 when absent.
+    // Custom names: whether a reach group "(xy)" follows the letter at name position p, and
+    // its square (-1 when the group is malformed).
+    bool HasReachGroupAt(std::size_t p) const { return p + 4 < m_sTypeName.size() && m_sTypeName[p + 1] == '('; }
+    int GetReachSquareAt(std::size_t p) const;
+    // The squares a free black pawn with reach square t can stand on: t and the free squares
+    // below it on its file, down to the first fixed one.
+    std::uint32_t GetReachRunLength(int t) const;
+    // Square of the man of the letter at name position n of a custom name in the position;
+    // 255 when absent.
     std::uint8_t GetCustomPieceSquare(const TChessboard& position, std::uint32_t n) const;
 
     // ---- Data and files -------------------------------------------------------------

@@ -93,16 +93,9 @@ std::uint64_t TGlobalRegister::GetPositionCount() const
         const std::uint64_t nFree = 64 - m_setFixedSquares.size();
         std::uint64_t nCount = 1;
         for (std::size_t p = 0; p < nPlus; ++p) {
-            if (p + 4 < nPlus && m_sTypeName[p + 1] == '(') {
-                const int nFile = m_sTypeName[p + 2] - 'a', nRank = m_sTypeName[p + 3] - '1';
-                std::uint64_t nRadix = 1;
-                if (nFile >= 0 && nFile < 8 && nRank >= 0 && nRank < 8) {
-                    for (int q = nRank * 8 + nFile - 8; q > 0 && m_setFixedSquares.count(static_cast<std::uint8_t>(q)) == 0;
-                         q -= 8) {
-                        ++nRadix;
-                    }
-                }
-                nCount *= nRadix;
+            if (p + 4 < nPlus && HasReachGroupAt(p)) {
+                const int t = GetReachSquareAt(p);
+                nCount *= t < 0 ? 1 : GetReachRunLength(t);
                 p += 4;
             } else {
                 nCount *= nFree;

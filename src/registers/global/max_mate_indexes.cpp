@@ -417,18 +417,17 @@ std::uint16_t MaxMateOfCustomSubTypes(const TGlobalRegister& reg, const TChessbo
     const std::string& name = reg.m_sTypeName;
     const std::size_t nPlus = std::min(name.find('+'), name.size());
     struct TItem {
-        std::uint32_t m_nLetter;  // letter number of a free pawn; ~0u for a square of the list
+        std::uint32_t m_nNamePos;  // name position of a free pawn's letter; ~0u for a square of the list
         std::uint8_t m_nSquare;
     };
     std::vector<TItem> items;
-    std::uint32_t nLetter = 0;
-    for (std::size_t p = 0; p < nPlus; ++p, ++nLetter) {
-        const bool bReach = p + 1 < nPlus && name[p + 1] == '(';
+    for (std::size_t p = 0; p < nPlus; ++p) {
+        const bool bReach = p + 4 < nPlus && reg.HasReachGroupAt(p);
         if (name[p] == 'p') {
             if (!bReach) {
                 ThrowNotImplemented();
             }
-            items.push_back({nLetter, 0});
+            items.push_back({static_cast<std::uint32_t>(p), 0});
         }
         if (bReach) {
             p += 4;
@@ -450,8 +449,8 @@ std::uint16_t MaxMateOfCustomSubTypes(const TGlobalRegister& reg, const TChessbo
             for (const std::uint32_t i : choice) {
                 // A free pawn is taken from where it stands in the position (it need not
                 // stand on its reach square).
-                const std::uint8_t s = items[i].m_nLetter == ~0u ? items[i].m_nSquare
-                                                                  : reg.GetCustomPieceSquare(root, items[i].m_nLetter);
+                const std::uint8_t s = items[i].m_nNamePos == ~0u ? items[i].m_nSquare
+                                                                   : reg.GetCustomPieceSquare(root, items[i].m_nNamePos);
                 if (s < 64) {
                     board.squares[s] = 0;
                 }

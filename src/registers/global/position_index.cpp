@@ -361,6 +361,24 @@ std::uint8_t TGlobalRegister::GetCustomPieceSquare(const TChessboard& position, 
     return NO_SQUARE;
 }
 
+int TGlobalRegister::GetReachSquareAt(std::size_t p) const
+{
+    if (!HasReachGroupAt(p) || m_sTypeName[p + 4] != ')') {
+        return -1;
+    }
+    const int nFile = m_sTypeName[p + 2] - 'a', nRank = m_sTypeName[p + 3] - '1';
+    return IsOnBoard(nFile, nRank) ? MakeSquare(nFile, nRank) : -1;
+}
+
+std::uint32_t TGlobalRegister::GetReachRunLength(int t) const
+{
+    std::uint32_t nRun = 1;
+    for (int q = t - 8; q > 0 && m_setFixedSquares.count(static_cast<std::uint8_t>(q)) == 0; q -= 8) {
+        ++nRun;
+    }
+    return nRun;
+}
+
 std::uint64_t TGlobalRegister::GetCustomTypeIndex(const TChessboard& position) const
 {
     const std::string& sName = m_sTypeName;
@@ -373,22 +391,15 @@ std::uint64_t TGlobalRegister::GetCustomTypeIndex(const TChessboard& position) c
             return kNoPositionIndex;
         }
         std::uint64_t nDigit = 0, nRadix = 0;
-        if (p + 4 < sName.size() && sName[p + 1] == '(') {
+        if (HasReachGroupAt(p)) {
             // A black pawn with its reach square t: the steps it has advanced from t; its
             // radix counts t and the free squares below t on the file.
-            const int nReachFile = sName[p + 2] - 'a', nReachRank = sName[p + 3] - '1';
-            if (!IsOnBoard(nReachFile, nReachRank) || sName[p + 4] != ')') {
-                return kNoPositionIndex;
-            }
-            const int t = MakeSquare(nReachFile, nReachRank);
-            if (s > t || (t - s) % 8 != 0) {
+            const int t = GetReachSquareAt(p);
+            if (t < 0 || s > t || (t - s) % 8 != 0) {
                 return kNoPositionIndex;
             }
             nDigit = static_cast<std::uint64_t>((t - s) / 8);
-            nRadix = 1;
-            for (int q = t - 8; q > 0 && m_setFixedSquares.count(static_cast<std::uint8_t>(q)) == 0; q -= 8) {
-                ++nRadix;
-            }
+            nRadix = GetReachRunLength(t);
             p += 4;
         } else {
             nDigit = m_aSquareRenumbering[s];

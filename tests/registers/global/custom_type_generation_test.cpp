@@ -257,6 +257,30 @@ TEST_F(CustomTypeGenerationTest, SubTypeBoundNeedsTheReachSquaresOfFreePawns)
     FreeSearchContext(&board);
 }
 
+// The bound of a type with two free pawns comes from the types without one of them: each
+// pawn is found by its own letter of the name.
+TEST_F(CustomTypeGenerationTest, SubTypeBoundTakesEachFreePawnAway)
+{
+    TChessProblem problem;
+    TGlobalRegister single;
+    ASSERT_EQ(Generate("8/8/1p6/4k3/8/p5pp/P5PP/3Q3K w - - 0 1", single, problem), 1);
+    ASSERT_EQ(single.m_sTypeName, "Qkp(b7)+Kh1+Pa2g2h2+pa3g3h3");
+    std::set<std::uint64_t> none;
+    const std::uint16_t nLongest = single.FindMaxMateIndexes(none, 0, false);
+    ASSERT_GT(nLongest, 0);
+
+    TChessboard board(true);
+    ASSERT_TRUE(board.SetFromFEN("8/8/1pp5/4k3/8/p5pp/P5PP/3Q3K w - - 0 1", nullptr, nullptr));
+    board.context->m_chCustomTypeDecision = 1;
+    CSquareSet fixed, second;
+    const std::uint64_t nCode = GetPositionTypeCodeForLookup(board, fixed, second);
+    TGlobalRegister both;
+    both.SetCustomType(nCode, board, fixed, false);
+    ASSERT_EQ(both.m_sTypeName, "Qkp(b7)p(c7)+Kh1+Pa2g2h2+pa3g3h3");
+    EXPECT_EQ(MaxMateOfCustomSubTypes(both, board, {}), nLongest);  // the c-pawn taken away
+    FreeSearchContext(&board);
+}
+
 // A bit-mode values file grows to two bytes per index; what was written stays, the header
 // announces the width, and later values take two bytes.
 TEST_F(CustomTypeGenerationTest, ValuesFileWidensToTwoBytes)
