@@ -23,6 +23,17 @@ struct TPlacement {
     }
 };
 
+// A placement of the two kings alone.
+TPlacement KingsAt(std::uint8_t nWhiteKing, std::uint8_t nBlackKing)
+{
+    TPlacement p;
+    p.nWhiteKing = nWhiteKing;
+    p.nBlackKing = nBlackKing;
+    p.aSquares[nWhiteKing] = 0x41;
+    p.aSquares[nBlackKing] = 0x81;
+    return p;
+}
+
 // The board symmetries written out independently of the code under test: a dihedral
 // element as (swap file and rank?, then mirror file?, mirror rank?).
 std::uint8_t MapSquare(std::uint8_t s, int nSymmetry)
@@ -259,71 +270,41 @@ TEST(PositionIndex, CombinationModeRoundTrips)
 
 TEST(PositionIndex, NamedPlacements)
 {
-    // Pawnless, white king g6: mirrored in file and rank, then transposed: c2, place 5.
-    {
-        TGlobalRegister reg(GetTypeCodeFromName("Q"));
-        TPlacement p;
-        p.nWhiteKing = 46;  // g6
-        p.nBlackKing = 0;   // a1 -> h8 -> ... image of a1 is h8 (63), transposed 63
-        p.aSquares[46] = 0x41;
-        p.aSquares[0] = 0x81;
-        p.aSquares[4] = 0x4C;  // e1 -> d1 -> d8 -> h4 (31)
-        EXPECT_EQ(Encode(reg, p), ((31u * 64 + 63) * 10) + 5);
-    }
-    // Pawnless, white king e5: mirrored to d4, no transpose, place 9.
-    {
-        TGlobalRegister reg(GetTypeCodeFromName("R"));
-        TPlacement p;
-        p.nWhiteKing = 36;  // e5
-        p.nBlackKing = 63;  // h8 -> a1
-        p.aSquares[36] = 0x41;
-        p.aSquares[63] = 0x81;
-        p.aSquares[1] = 0x48;  // b1 -> g1 -> g8 (62)
-        EXPECT_EQ(Encode(reg, p), ((62u * 64 + 0) * 10) + 9);
-    }
-    // Pawnless, white king b3: transposed to c2, place 5.
-    {
-        TGlobalRegister reg(GetTypeCodeFromName("N"));
-        TPlacement p;
-        p.nWhiteKing = 17;  // b3
-        p.nBlackKing = 7;   // h1 -> a8 (56)
-        p.aSquares[17] = 0x41;
-        p.aSquares[7] = 0x81;
-        p.aSquares[8] = 0x50;  // a2 -> b1 (1)
-        EXPECT_EQ(Encode(reg, p), ((1u * 64 + 56) * 10) + 5);
-    }
-    // With pawns, white king h1: everything mirrored, king code 0.
-    {
-        TGlobalRegister reg(GetTypeCodeFromName("P"));
-        TPlacement p;
-        p.nWhiteKing = 7;    // h1 -> a1
-        p.nBlackKing = 63;   // h8 -> a8 (56)
-        p.aSquares[7] = 0x41;
-        p.aSquares[63] = 0x81;
-        p.aSquares[14] = 0x42;  // g2 -> b2 (9), digit 1
-        EXPECT_EQ(Encode(reg, p), ((1u * 64 + 56) * 32) + 0);
-    }
-    // With pawns, white king g2: mirrored to b2, code 5.
-    {
-        TGlobalRegister reg(GetTypeCodeFromName("p"));
-        TPlacement p;
-        p.nWhiteKing = 14;
-        p.nBlackKing = 0;  // a1 -> h1 (7)
-        p.aSquares[14] = 0x41;
-        p.aSquares[0] = 0x81;
-        p.aSquares[55] = 0x82;  // h7 -> a7 (48), digit 40
-        EXPECT_EQ(Encode(reg, p), ((40u * 64 + 7) * 32) + 5);
+    // One man besides the kings; the index worked out by hand from the symmetry steps.
+    struct TCase {
+        const char* sType;
+        std::uint8_t nWhiteKing, nBlackKing, nManSquare, nManCode;
+        std::uint64_t nIndex;
+    };
+    const TCase aCases[] = {
+        // Pawnless, white king g6: mirrored in file and rank, then transposed: c2, place 5.
+        // Black king a1 -> h8 (63); queen e1 -> d1 -> d8 -> h4 (31).
+        {"Q", 46, 0, 4, 0x4C, ((31u * 64 + 63) * 10) + 5},
+        // Pawnless, white king e5: mirrored to d4, no transpose, place 9.
+        // Black king h8 -> a1; rook b1 -> g1 -> g8 (62).
+        {"R", 36, 63, 1, 0x48, ((62u * 64 + 0) * 10) + 9},
+        // Pawnless, white king b3: transposed to c2, place 5.
+        // Black king h1 -> a8 (56); knight a2 -> b1 (1).
+        {"N", 17, 7, 8, 0x50, ((1u * 64 + 56) * 10) + 5},
+        // With pawns, white king h1: everything mirrored, king code 0.
+        // Black king h8 -> a8 (56); pawn g2 -> b2 (9), digit 1.
+        {"P", 7, 63, 14, 0x42, ((1u * 64 + 56) * 32) + 0},
+        // With pawns, white king g2: mirrored to b2, code 5.
+        // Black king a1 -> h1 (7); pawn h7 -> a7 (48), digit 40.
+        {"p", 14, 0, 55, 0x82, ((40u * 64 + 7) * 32) + 5},
+    };
+    for (const TCase& c : aCases) {
+        TGlobalRegister reg(GetTypeCodeFromName(c.sType));
+        TPlacement p = KingsAt(c.nWhiteKing, c.nBlackKing);
+        p.aSquares[c.nManSquare] = c.nManCode;
+        EXPECT_EQ(Encode(reg, p), c.nIndex) << c.sType << ", white king on " << int(c.nWhiteKing);
     }
 }
 
 TEST(PositionIndex, EqualMenWithoutCombinationTakeSquareOrder)
 {
     TGlobalRegister reg(GetTypeCodeFromName("RR"));
-    TPlacement p;
-    p.nWhiteKing = 0;
-    p.nBlackKing = 63;
-    p.aSquares[0] = 0x41;
-    p.aSquares[63] = 0x81;
+    TPlacement p = KingsAt(0, 63);
     p.aSquares[20] = 0x48;
     p.aSquares[5] = 0x48;
     EXPECT_EQ(Encode(reg, p), ((5u * 64 + 20) * 64 + 63) * 10 + 0);
@@ -360,20 +341,14 @@ TEST(PositionIndex, DecoderRefusals)
 TEST(PositionIndex, MissingManHasNoIndex)
 {
     TGlobalRegister reg(GetTypeCodeFromName("QR"));
-    TPlacement p;
-    p.nWhiteKing = 0;
-    p.nBlackKing = 63;
-    p.aSquares[0] = 0x41;
-    p.aSquares[63] = 0x81;
+    TPlacement p = KingsAt(0, 63);
     p.aSquares[9] = 0x4C;
     EXPECT_EQ(Encode(reg, p), kNoPositionIndex);
     p.aSquares[10] = 0x48;
     EXPECT_NE(Encode(reg, p), kNoPositionIndex);
     TGlobalRegister pawns(GetTypeCodeFromName("PPpp"));
     ASSERT_TRUE(pawns.BuildCombinationIndexes());
-    p.aSquares.fill(0);
-    p.aSquares[0] = 0x41;
-    p.aSquares[63] = 0x81;
+    p = KingsAt(0, 63);
     p.aSquares[9] = 0x42;
     p.aSquares[3] = 0x42;  // a pawn on rank 1 is no placement of the table
     p.aSquares[40] = 0x82;
@@ -384,11 +359,7 @@ TEST(PositionIndex, MissingManHasNoIndex)
 TEST(PositionIndex, MarkedBlackPawnCountsAsPawn)
 {
     TGlobalRegister reg(GetTypeCodeFromName("p"));
-    TPlacement p;
-    p.nWhiteKing = 0;
-    p.nBlackKing = 63;
-    p.aSquares[0] = 0x41;
-    p.aSquares[63] = 0x81;
+    TPlacement p = KingsAt(0, 63);
     p.aSquares[20] = 0x82;
     const std::uint64_t n = Encode(reg, p);
     p.aSquares[20] = 0xA2;

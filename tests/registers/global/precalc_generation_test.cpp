@@ -30,12 +30,7 @@ protected:
     void StopAfterLevel(const std::string& sType, std::uint8_t nLevel, bool bBitMode = false)
     {
         TChessProblem problem;
-        TChessboard& root = *problem.m_pRootBoard;
-        std::memset(root.squares, 0, sizeof root.squares);
-        root.squares[53] = WHITE_KING;
-        root.squares[55] = BLACK_KING;
-        root.squares[8] = LetterToPieceCode[static_cast<std::uint8_t>(sType[0])];
-        root.InitFromSquaresNoThrow(true);
+        SetUpTypeRoot(problem, sType);
         TGlobalRegister reg(GetTypeCodeFromName(sType));
         reg.m_b2BitMode = bBitMode ? 1 : reg.m_b2BitMode;
         std::atomic<bool> bDone{false};
@@ -157,12 +152,7 @@ TEST_F(GenerationTest, ResumeAfterAnInterruptedLevelEqualsAnUninterruptedRun)
 TEST_F(GenerationTest, StopDuringALevelKeepsTheFilesOfTheLastCompletedLevel)
 {
     TChessProblem problem;
-    TChessboard& root = *problem.m_pRootBoard;
-    std::memset(root.squares, 0, sizeof root.squares);
-    root.squares[53] = WHITE_KING;
-    root.squares[55] = BLACK_KING;
-    root.squares[8] = WHITE_ROOK;
-    root.InitFromSquaresNoThrow(true);
+    SetUpTypeRoot(problem, "R");
     TGlobalRegister reg(GetTypeCodeFromName("R"));
     std::thread stopper([&] {
         while (!std::filesystem::exists(PrecalcFile("R", ".iter"))) {
@@ -369,12 +359,7 @@ TEST_F(GenerationTest, BitModeGivesTheByteModeTable)
             std::filesystem::remove(PrecalcFile(sType, ext));
         }
         TChessProblem problem;
-        TChessboard& root = *problem.m_pRootBoard;
-        std::memset(root.squares, 0, sizeof root.squares);
-        root.squares[53] = WHITE_KING;
-        root.squares[55] = BLACK_KING;
-        root.squares[8] = LetterToPieceCode[static_cast<std::uint8_t>(sType[0])];
-        root.InitFromSquaresNoThrow(true);
+        SetUpTypeRoot(problem, sType);
         TGlobalRegister reg(GetTypeCodeFromName(sType));
         reg.m_b2BitMode = 1;
         ASSERT_EQ(GeneratePrecalculatedData(reg, problem, nullptr, 3), 1);

@@ -126,12 +126,10 @@ inline TChessboard FindBoardOfType(const TGlobalRegister& shape, std::uint64_t n
     }
 }
 
-// Generates the plain type of the given men (white king f7, black king h7, men from a2)
-// into the "Precalc" folder of the start directory; bBitMode asks for the two-bit storage
-// of the largest types.
-inline std::int8_t GeneratePlainTypeForTest(const std::string& sType, std::uint32_t nThreads, bool bBitMode = false)
+// The root position a generation of a plain type starts from: white king f7, black king
+// h7, the men of the type from a2 on.
+inline void SetUpTypeRoot(TChessProblem& problem, const std::string& sType)
 {
-    TChessProblem problem;
     TChessboard& root = *problem.m_pRootBoard;
     std::fill(std::begin(root.squares), std::end(root.squares), std::uint8_t{0});
     root.squares[53] = WHITE_KING;
@@ -140,6 +138,14 @@ inline std::int8_t GeneratePlainTypeForTest(const std::string& sType, std::uint3
         root.squares[8 + i] = LetterToPieceCode[static_cast<std::uint8_t>(sType[i])];
     }
     root.InitFromSquaresNoThrow(true);
+}
+
+// Generates the plain type of the given men (the root of SetUpTypeRoot) into the "Precalc"
+// folder of the start directory; bBitMode asks for the two-bit storage of the largest types.
+inline std::int8_t GeneratePlainTypeForTest(const std::string& sType, std::uint32_t nThreads, bool bBitMode = false)
+{
+    TChessProblem problem;
+    SetUpTypeRoot(problem, sType);
     TGlobalRegister reg(GetTypeCodeFromName(sType));
     reg.m_b2BitMode = bBitMode ? 1 : reg.m_b2BitMode;
     return GeneratePrecalculatedData(reg, problem, nullptr, nThreads);

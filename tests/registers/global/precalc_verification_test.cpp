@@ -84,6 +84,25 @@ protected:
         return 0;
     }
 
+    // Stores the element of a position the rook table holds as a mate in nMoves as
+    // nStored in the data file; nIndex stays 0 when the table has no such position.
+    struct TDamage {
+        std::vector<std::uint8_t> good, damaged;
+        std::uint64_t nIndex = 0;
+    };
+    TDamage DamageMateElement(std::uint8_t nMoves, std::uint8_t nStored) const
+    {
+        TDamage d;
+        d.good = ReadFileBytes(PrecalcFile("R"));
+        d.nIndex = FindMateIndex(d.good, nMoves);
+        d.damaged = d.good;
+        if (d.nIndex != 0) {
+            d.damaged[d.nIndex] = nStored;
+            WriteFileBytes(PrecalcFile("R"), d.damaged);
+        }
+        return d;
+    }
+
     CVerifyHost m_host;
     TChessProblem m_problem;
 };
@@ -106,12 +125,12 @@ TEST_F(VerificationTest, GeneratedRookTableVerifiesWithoutFaults)
 
 TEST_F(VerificationTest, FlippedElementIsListedAndRepairedWithTheOldFileKept)
 {
-    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
-    const std::uint64_t nIndex = FindMateIndex(good, 7);
+    // Stored as "no mate": a fixable fault.
+    const TDamage d = DamageMateElement(7, 0);
+    const std::uint64_t nIndex = d.nIndex;
+    const std::vector<std::uint8_t>& good = d.good;
+    const std::vector<std::uint8_t>& damaged = d.damaged;
     ASSERT_NE(nIndex, 0u);
-    std::vector<std::uint8_t> damaged = good;
-    damaged[nIndex] = 0;  // stored as "no mate": a fixable fault
-    WriteFileBytes(PrecalcFile("R"), damaged);
     // The compressed copy holds the same damage; the run reads it first.
     ASSERT_TRUE(CompressDataToLZ4eFile(damaged.data(), damaged.size(), platform::Utf8ToWide(PrecalcFile("R", ".lz4").string())));
 
@@ -144,28 +163,21 @@ TEST_F(VerificationTest, FlippedElementIsListedAndRepairedWithTheOldFileKept)
 
 TEST_F(VerificationTest, WithoutFixingTheFileStaysAndOnlyMemoryIsCorrected)
 {
-    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
-    const std::uint64_t nIndex = FindMateIndex(good, 3);
-    ASSERT_NE(nIndex, 0u);
-    std::vector<std::uint8_t> damaged = good;
-    damaged[nIndex] = 0;
-    WriteFileBytes(PrecalcFile("R"), damaged);
+    const TDamage d = DamageMateElement(3, 0);
+    ASSERT_NE(d.nIndex, 0u);
     const TVerificationResult result = Verify(0);
     EXPECT_EQ(result.m_nFixable, 1u);
     EXPECT_EQ(result.m_nFixed, 0u);
-    EXPECT_EQ(ReadFileBytes(PrecalcFile("R")), damaged);
+    EXPECT_EQ(ReadFileBytes(PrecalcFile("R")), d.damaged);
     EXPECT_TRUE(result.m_wsBackup.empty());
     EXPECT_EQ(m_host.GetStatusText(), L"Complete (" + std::to_wstring(result.m_nFaults) + L" fault(s) found, 1 fixable, 0 fixed)");
 }
 
 TEST_F(VerificationTest, ShorterStoredMateIsAFaultButNotFixable)
 {
-    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
-    const std::uint64_t nIndex = FindMateIndex(good, 3);
+    const TDamage d = DamageMateElement(3, 1);
+    const std::uint64_t nIndex = d.nIndex;
     ASSERT_NE(nIndex, 0u);
-    std::vector<std::uint8_t> damaged = good;
-    damaged[nIndex] = 1;
-    WriteFileBytes(PrecalcFile("R"), damaged);
     const TVerificationResult result = Verify(1);
     EXPECT_GE(result.m_nFaults, 1u);
     EXPECT_EQ(result.m_nFixed, result.m_nFixable);
@@ -181,12 +193,9 @@ namespace {
 
 TEST_F(VerificationTest, SecondPassRechecksListedAndNoMatePositionsOnce)
 {
-    const std::vector<std::uint8_t> good = ReadFileBytes(PrecalcFile("R"));
-    const std::uint64_t nIndex = FindMateIndex(good, 4);
+    const TDamage d = DamageMateElement(4, 0);
+    const std::uint64_t nIndex = d.nIndex;
     ASSERT_NE(nIndex, 0u);
-    std::vector<std::uint8_t> damaged = good;
-    damaged[nIndex] = 0;
-    WriteFileBytes(PrecalcFile("R"), damaged);
     const TVerificationResult first = Verify(0);
     ASSERT_GE(first.m_nFaults, 1u);
 
