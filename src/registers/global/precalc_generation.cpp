@@ -3,6 +3,7 @@
 
 #include "core/chessboard.h"
 #include "gui/core/app_globals.h"
+#include "gui/core/gui_log.h"
 #include "parallel/search_context.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -831,11 +832,17 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
 
     std::uint32_t nLevel = 1;
     bool bRerun = false;  // the first level runs again over its own results
+    const std::uint32_t nHighest = bBitMode ? 32767 : 255;
     if (FILE* f = platform::OpenFile(dataPath, "rb")) {
         const bool bWhole = std::fread(pData, 1, static_cast<std::size_t>(nBytes), f) == nBytes;
         std::fclose(f);
+        // The level file names the last completed level; one beyond the last level a run
+        // reaches is damaged, and so is a short data file.
         std::uint32_t nDone = 0;
-        if (!bWhole || !ReadLevelFile(levelPath, nDone)) {
+        if (!bWhole || !ReadLevelFile(levelPath, nDone) || nDone > nHighest) {
+            WriteGuiLog("%s", ("Generation of position type " + reg.m_sTypeName + " cannot resume: " +
+                               platform::WideToUtf8(dataPath) + " or its level file is short or damaged")
+                                  .c_str());
             return 0;
         }
         std::wstring question = GetLanguageText(kTextResume1) + std::to_wstring(nDone / 2 + 1) + GetLanguageText(kTextResume2);
@@ -855,7 +862,6 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
     }
 
     alignas(64) std::atomic<std::uint64_t> lastProgress{platform::GetTickCount64() - 10000};
-    const std::uint32_t nHighest = bBitMode ? 32767 : 255;
     while (nLevel <= nHighest) {
         const TLevelOutcome outcome =
             RunLevel(reg, problem, static_cast<std::uint16_t>(nLevel), nBound, pfnProgress, lastProgress, nThreads);

@@ -149,6 +149,23 @@ TEST_F(GenerationTest, ResumeAfterAnInterruptedLevelEqualsAnUninterruptedRun)
     }
 }
 
+// A level file that names a level beyond the last one the generation runs is damaged: the
+// run resumes nothing, asks nothing, reports failure and leaves the data file as it was.
+TEST_F(GenerationTest, DamagedLevelFileStopsTheResume)
+{
+    ASSERT_EQ(Generate("R"), 1);
+    const auto full = Data("R");
+    for (const std::vector<std::uint8_t>& level : {std::vector<std::uint8_t>{0, 1, 0, 0},
+                                                    std::vector<std::uint8_t>{255, 255, 255, 255}}) {
+        WriteFileBytes(PrecalcFile("R", ".iter"), level);
+        m_host.m_questions.clear();
+        EXPECT_EQ(Generate("R"), 0) << int(level[1]);
+        EXPECT_TRUE(m_host.m_questions.empty());
+        EXPECT_EQ(Data("R"), full);
+    }
+    EXPECT_NE(ReadLog().find("cannot resume"), std::string::npos);
+}
+
 TEST_F(GenerationTest, StopDuringALevelKeepsTheFilesOfTheLastCompletedLevel)
 {
     TChessProblem problem;
