@@ -1,6 +1,6 @@
 #pragma once
-// Move lists of the position analyses: every piece of the side in square order, or the
-// check evasions when the side is in check.
+// Whole move lists of one side for the searches and the position analyses: every piece of
+// the side in square order, or the check evasions when the side is in check.
 #include <cstdint>
 
 #include "core/chessboard.h"

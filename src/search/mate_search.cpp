@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/analysis_moves.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
@@ -138,12 +139,7 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
     if (stepwise) {
         more = GenerateNextWhitePieceMoves(b, moves, &count, &nextSquare);
     } else {
-        if (b.whiteKingChecker != NO_SQUARE) {
-            count = GenerateWhiteCheckEvasions(b, moves);
-        } else {
-            for (int sq = 0; sq < 64; ++sq)
-                if (b.squares[sq] & COLOR_WHITE) count = uint8_t(count + GenerateWhitePieceMoves(b, uint8_t(sq), moves + count));
-        }
+        count = GenerateWhiteMovesForAnalysis(b, moves);
         uint8_t mateFlag = 0, schedulerHint = 0, dlfuRerun = 0;
         count = FilterMovesBySpecialHeuristics(b, count, moves, &mateFlag, &schedulerHint, IsShallowRange(b) ? 1 : 0,
                                                &dlfuRerun);
@@ -280,13 +276,7 @@ TSearchResult FindBlackDefence(TChessboard& b) {
             if (!nextBatch()) count = 0;
         }
     } else {
-        if (inCheck) {
-            count = GenerateBlackCheckEvasions(b, replies);
-        } else {
-            for (int sq = 0; sq < 64; ++sq)
-                if (b.squares[sq] & COLOR_BLACK)
-                    count = uint8_t(count + GenerateBlackPieceMoves(b, uint8_t(sq), replies + count));
-        }
+        count = GenerateBlackMovesForAnalysis(b, replies, false);
         const int ordered = OrderBlackRepliesVerified(b, count, replies);
         if (ordered < 0) {
             if (ordered == -1) return SEARCH_DOUBTFUL;
@@ -310,12 +300,7 @@ TSearchResult FindBlackDefence(TChessboard& b) {
             TChessboard* child = CopyToNextPlySlot(b);
             if (!child) return SEARCH_UNDECIDED;
             TMove reply = replies[j];
-            uint8_t made;
-            if (reply.from == reply.to) {
-                made = child->MakeBlackNullMove() ? MOVE_MADE : MOVE_REFUSED;
-            } else {
-                made = MakeBlackMove(*child, reply, known);
-            }
+            const uint8_t made = MakeBlackMoveForAnalysis(*child, reply, known);
             if (made == MOVE_REFUSED) continue;
             anyLegal = true;
             RecordPlyIndex(b, j);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/analysis_moves.h"
 #include "core/attackers.h"
 #include "core/attacks.h"
 #include "core/evasions.h"
@@ -29,18 +30,7 @@ bool GenerateNextWhitePieceMoves(const TChessboard& b, TMove* moves, uint8_t* pC
 }
 
 uint8_t GenerateLegalBlackMoves(TChessboard& b, TMove* moves) {
-    uint8_t n = 0;
-    if (b.blackKingChecker == NO_SQUARE) {
-        for (int sq = 0; sq < 64; ++sq)
-            if (b.squares[sq] & COLOR_BLACK) n = uint8_t(n + GenerateBlackPieceMoves(b, uint8_t(sq), moves + n));
-        if (b.playFlags & PLAY_ONE_COLOR_MASK) {
-            uint8_t k = b.GetBlackKingSquare();
-            moves[n++] = TMove{k, k, 0, 0};
-        }
-    } else {
-        n = GenerateBlackCheckEvasions(b, moves);
-    }
-    return FilterLegalBlackMoves(b, moves, n);
+    return FilterLegalBlackMoves(b, moves, GenerateBlackMovesForAnalysis(b, moves));
 }
 
 namespace {

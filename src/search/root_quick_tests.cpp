@@ -1,32 +1,13 @@
 #include "search/root_quick_tests.h"
 
+#include "core/analysis_moves.h"
 #include "core/chessboard.h"
-#include "core/evasions.h"
-#include "core/make_move.h"
 #include "core/mate_in_one.h"
-#include "core/movegen.h"
 #include "parallel/search_context.h"
 #include "registers/temporary_register.h"
 #include "search/short_solvers.h"
 
 namespace {
-
-uint8_t GenerateReplies(const TChessboard& b, TMove* replies) {
-    if (b.blackKingChecker != NO_SQUARE) return GenerateBlackCheckEvasions(b, replies);
-    uint8_t n = 0;
-    for (int sq = 0; sq < 64; ++sq)
-        if (b.squares[sq] & COLOR_BLACK) n = uint8_t(n + GenerateBlackPieceMoves(b, uint8_t(sq), replies + n));
-    if (b.playFlags & PLAY_ONE_COLOR_MASK) {
-        const uint8_t k = b.GetBlackKingSquare();
-        replies[n++] = TMove{k, k, 0, 0};
-    }
-    return n;
-}
-
-uint8_t MakeReply(TChessboard& c, TMove& reply) {
-    if (reply.from == reply.to) return c.MakeBlackNullMove() ? MOVE_MADE : MOVE_REFUSED;
-    return MakeBlackMove(c, reply, false);
-}
 
 // The register may answer for the position (White to move): a deep enough run, plies or
 // granted additional moves, a complete placement.
@@ -54,13 +35,7 @@ TMove FindWhiteMoveWithKnownMate(TChessboard& b) {
     const TMove none{0, 0, 0, 0};
     if (!MayAskRegister(b) || b.pliesLeft < 2) return none;
     TMove moves[256];
-    uint8_t n = 0;
-    if (b.whiteKingChecker != NO_SQUARE) {
-        n = GenerateWhiteCheckEvasions(b, moves);
-    } else {
-        for (int sq = 0; sq < 64; ++sq)
-            if (b.squares[sq] & COLOR_WHITE) n = uint8_t(n + GenerateWhitePieceMoves(b, uint8_t(sq), moves + n));
-    }
+    const uint8_t n = GenerateWhiteMovesForAnalysis(b, moves);
     for (uint8_t i = 0; i < n; ++i) {
         TChessboard* c = CopyToNextPlySlot(b);
         if (!c) return none;
@@ -75,13 +50,13 @@ TMove FindWhiteMoveWithKnownMate(TChessboard& b) {
 uint8_t AreAllBlackRepliesMatedByQuickTests(TChessboard& b, uint16_t limit) {
     if (limit == 0) limit = b.pliesLeft ? uint16_t(b.pliesLeft - 1) : 0;
     TMove replies[256];
-    const uint8_t count = GenerateReplies(b, replies);
+    const uint8_t count = GenerateBlackMovesForAnalysis(b, replies);
     bool anyLegal = false, undecided = false;
     for (uint8_t j = 0; j < count; ++j) {
         TChessboard* c = CopyToNextPlySlot(b);
         if (!c) return 255;
         TMove reply = replies[j];
-        const uint8_t made = MakeReply(*c, reply);
+        const uint8_t made = MakeBlackMoveForAnalysis(*c, reply, false);
         if (made == MOVE_REFUSED) continue;
         anyLegal = true;
         if (made == MOVE_PRUNED) return 0;
@@ -104,13 +79,13 @@ uint8_t AreAllBlackRepliesMatedByQuickTests(TChessboard& b, uint16_t limit) {
 
 uint8_t IsRootMoveProvedByQuickTests(TChessboard& b) {
     TMove replies[256];
-    const uint8_t count = GenerateReplies(b, replies);
+    const uint8_t count = GenerateBlackMovesForAnalysis(b, replies);
     bool anyLegal = false;
     for (uint8_t j = 0; j < count; ++j) {
         TChessboard* c = CopyToNextPlySlot(b);
         if (!c) return 255;
         TMove reply = replies[j];
-        const uint8_t made = MakeReply(*c, reply);
+        const uint8_t made = MakeBlackMoveForAnalysis(*c, reply, false);
         if (made == MOVE_REFUSED) continue;
         anyLegal = true;
         if (made == MOVE_PRUNED || c->pliesLeft == 0) return 255;

@@ -2,10 +2,8 @@
 
 #include <cstring>
 
-#include "core/evasions.h"
-#include "core/make_move.h"
+#include "core/analysis_moves.h"
 #include "core/mate_in_one.h"
-#include "core/movegen.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/register_table.h"
@@ -50,33 +48,6 @@ TChessboardRegisterItem MakeKey(const TChessboard& b) {
     return key;
 }
 
-// White's moves of the position: evasions in check, else every piece from a1.
-uint8_t GenerateAllWhiteMoves(const TChessboard& b, TMove* moves) {
-    if (b.whiteKingChecker != NO_SQUARE) return GenerateWhiteCheckEvasions(b, moves);
-    uint8_t n = 0;
-    for (int sq = 0; sq < 64; ++sq)
-        if (b.squares[sq] & COLOR_WHITE) n = uint8_t(n + GenerateWhitePieceMoves(b, uint8_t(sq), moves + n));
-    return n;
-}
-
-// Black's replies: evasions in check, else every piece from a1 and the one-colour pass.
-uint8_t GenerateAllBlackReplies(const TChessboard& b, TMove* moves) {
-    if (b.blackKingChecker != NO_SQUARE) return GenerateBlackCheckEvasions(b, moves);
-    uint8_t n = 0;
-    for (int sq = 0; sq < 64; ++sq)
-        if (b.squares[sq] & COLOR_BLACK) n = uint8_t(n + GenerateBlackPieceMoves(b, uint8_t(sq), moves + n));
-    if (b.playFlags & PLAY_ONE_COLOR_MASK) {
-        const uint8_t k = b.GetBlackKingSquare();
-        moves[n++] = TMove{k, k, 0, 0};
-    }
-    return n;
-}
-
-uint8_t MakeReply(TChessboard& c, TMove& reply) {
-    if (reply.from == reply.to) return c.MakeBlackNullMove() ? MOVE_MADE : MOVE_REFUSED;
-    return MakeBlackMove(c, reply, false);
-}
-
 // Mate within 3 plies of a position that may have more plies left: a copy limited to 3
 // plies in the next slot (parent kept).
 bool IsMateInTwoCapped(TChessboard& b) {
@@ -96,14 +67,14 @@ bool IsMateInTwoCapped(TChessboard& b) {
 template <typename FAnswer>
 bool FindMatingWhiteMove(TChessboard& b, FAnswer&& answer, bool* pNoStore) {
     TMove moves[256];
-    const uint8_t count = GenerateAllWhiteMoves(b, moves);
+    const uint8_t count = GenerateWhiteMovesForAnalysis(b, moves);
     for (uint8_t i = 0; i < count; ++i) {
         TChessboard* made = CopyToNextPlySlot(b);
         if (!made) return false;
         TMove m = moves[i];
         if (MakeWhiteMove(*made, m) == MOVE_REFUSED) continue;
         TMove replies[256];
-        const int n = OrderBlackRepliesShortUnverified(*made, GenerateAllBlackReplies(*made, replies), replies);
+        const int n = OrderBlackRepliesShortUnverified(*made, GenerateBlackMovesForAnalysis(*made, replies), replies);
         if (n < 0) {
             *pNoStore = true;
             continue;
@@ -112,7 +83,7 @@ bool FindMatingWhiteMove(TChessboard& b, FAnswer&& answer, bool* pNoStore) {
         for (int j = 0; j < n && !refuted; ++j) {
             TChessboard* reply = CopyToNextPlySlot(*made);
             if (!reply) return false;
-            const uint8_t r = MakeReply(*reply, replies[j]);
+            const uint8_t r = MakeBlackMoveForAnalysis(*reply, replies[j], false);
             if (r == MOVE_REFUSED) continue;
             anyReply = true;
             if (r == MOVE_PRUNED || !answer(*reply)) refuted = true;

@@ -4,10 +4,8 @@
 // through the Black-to-move node.
 #include <atomic>
 
-#include "core/evasions.h"
-#include "core/make_move.h"
+#include "core/analysis_moves.h"
 #include "core/mate_in_one.h"
-#include "core/movegen.h"
 #include "forcedmate/forced_mate_root.h"
 #include "heuristics/heuristic_selection.h"
 #include "heuristics/heuristic_bits.h"
@@ -91,13 +89,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
 
     // 4. Root moves.
     TMove moves[256];
-    uint8_t count = 0;
-    if (root.whiteKingChecker != NO_SQUARE) {
-        count = GenerateWhiteCheckEvasions(root, moves);
-    } else {
-        for (int sq = 0; sq < 64; ++sq)
-            if (root.squares[sq] & COLOR_WHITE) count = uint8_t(count + GenerateWhitePieceMoves(root, uint8_t(sq), moves + count));
-    }
+    uint8_t count = GenerateWhiteMovesForAnalysis(root, moves);
     if (plies == 1) {
         // One ply: only White's checking moves can mate (kept in generation order).
         uint8_t kept = 0;
