@@ -39,9 +39,8 @@ bool IsCastlingStateImplied(const TChessboard& b, bool white) {
     return implied == actual;
 }
 
-// The one-colour marker for the time of a register call.
-using CMarkerBishop = COneColourMarker;
-
+// The register key of the placement; callers hold a COneColourMarker so that one-colour
+// play is marked in it.
 TChessboardRegisterItem MakeKey(const TChessboard& b) {
     TChessboardRegisterItem key;
     std::memcpy(key.m_aSquares, b.squares, 64);
@@ -94,6 +93,16 @@ bool FindMatingWhiteMove(TChessboard& b, FAnswer&& answer, bool* pNoStore) {
     return false;
 }
 
+// The register has room for one more item, after emptying some data when it is full; a
+// register of no capacity takes nothing.
+bool MakeRoomForItem(TAggregatedTemporaryChessboardRegister& reg) {
+    const uint32_t limit = reg.m_nItemCapacity.load(std::memory_order_relaxed);
+    if (limit == 0) return false;
+    if (reg.GetItemCount() < limit) return true;
+    reg.EmptySomeDataWhenRegisterFull(false);
+    return reg.GetItemCount() < limit;
+}
+
 // The probe rule shared by the short solvers: deep enough a run and a complete placement.
 bool MayProbe(TChessboard& b) { return b.rootPlies > 9 && b.problem && IsPlacementComplete(b); }
 
@@ -121,9 +130,9 @@ bool IsPlacementComplete(const TChessboard& b) {
 
 uint8_t ProbeTemporaryRegister(TChessboard& b, uint16_t nPlies) {
     if (!b.problem) return REGISTER_UNKNOWN;
-    CMarkerBishop marker(b);
-    return b.problem->m_TempRegister.TTemporaryChessboardRegister<0>::Find(nPlies, MakeKey(b),
-                                                                           ComputePositionHash(MakeKey(b)));
+    COneColourMarker marker(b);
+    const TChessboardRegisterItem key = MakeKey(b);
+    return b.problem->m_TempRegister.TTemporaryChessboardRegister<0>::Find(nPlies, key, ComputePositionHash(key));
 }
 
 bool IsRegisterStoreAllowed(const TChessboard& b) {
@@ -141,32 +150,22 @@ bool IsRegisterStoreAllowed(const TChessboard& b) {
 void StoreInTemporaryRegister(TChessboard& b, uint16_t nPlies, bool bMate) {
     if (!b.problem) return;
     TAggregatedTemporaryChessboardRegister& reg = b.problem->m_TempRegister;
-    CMarkerBishop marker(b);
-    const uint32_t limit = reg.m_nItemCapacity.load(std::memory_order_relaxed);
-    if (limit == 0) return;
-    if (reg.GetItemCount() >= limit) {
-        reg.EmptySomeDataWhenRegisterFull(false);
-        if (reg.GetItemCount() >= limit) return;
-    }
+    COneColourMarker marker(b);
+    if (!MakeRoomForItem(reg)) return;
     reg.TTemporaryChessboardRegister<0>::Insert(nPlies, &b, bMate);
 }
 
 uint8_t ProbeTemporaryRegisterWithHeuristics(TChessboard& b, uint16_t nPlies) {
     if (!b.problem) return REGISTER_UNKNOWN;
-    CMarkerBishop marker(b);
+    COneColourMarker marker(b);
     return b.problem->m_TempRegister.Find(nPlies, MakeKey(b), b.Heur, b.HeurParams);
 }
 
 void StoreDoubtfulInTemporaryRegister(TChessboard& b, uint16_t nPlies) {
     if (!b.problem) return;
     TAggregatedTemporaryChessboardRegister& reg = b.problem->m_TempRegister;
-    CMarkerBishop marker(b);
-    const uint32_t limit = reg.m_nItemCapacity.load(std::memory_order_relaxed);
-    if (limit == 0) return;
-    if (reg.GetItemCount() >= limit) {
-        reg.EmptySomeDataWhenRegisterFull(false);
-        if (reg.GetItemCount() >= limit) return;
-    }
+    COneColourMarker marker(b);
+    if (!MakeRoomForItem(reg)) return;
     reg.InsertIntoSubregister(nPlies, MakeKey(b), b.Heur, b.HeurParams, true);
 }
 
