@@ -68,8 +68,9 @@ inline void RecordPlyIndex(TChessboard& b, uint8_t index) {
     b.context->m_SearchData.m_aPathAux[b.pliesLeft] = index;
 }
 
-// The regular list of White's moves at a node with p plies: true when the list is final,
-// false when the step-wise generator may add more batches (*pNextSquare says from where).
+// Nodes whose White moves are generated whole and passed through the special-heuristics
+// filter even at 8 plies or fewer, where the step-wise generator serves otherwise; the
+// filter is told of the range as well.
 bool IsShallowRange(const TChessboard& b) {
     const uint16_t p = b.pliesLeft;
     if (p == 7 && b.whiteQueens >= 3) return true;
@@ -80,7 +81,7 @@ bool IsShallowRange(const TChessboard& b) {
     return false;
 }
 
-// S10.4: whether the first repeated ancestor E counts as a repetition at the node.
+// Whether the first repeated ancestor E counts as a repetition at the node.
 bool IsCountedRepetition(const TChessboard& b, const TChessboard& e, bool strict, bool inProbe) {
     const uint16_t full = b.problem ? b.problem->m_nPlies : b.rootPlies;
     if (e.pliesLeft > full || e.pliesLeft == 0) return false;
@@ -108,9 +109,9 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
         return r;
     };
 
-    // S1: precalculated data. Minimal form of the tables: none is ever found, so the
+    // Precalculated data. Minimal form of the tables: none is ever found, so the
     // probe goes on to the temporary register.
-    // S2: temporary register.
+    // Temporary register.
     if constexpr (ProbeRegisters) {
         if (probe && problem && b.rootPlies >= 10 && plies >= 3 && IsPlacementComplete(b)) {
             const uint8_t r = ProbeTemporaryRegisterWithHeuristics(b, plies);
@@ -120,28 +121,29 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
         }
     }
 
-    // S3: node counter and mate in one.
+    // Node counter and mate in one.
     if (plies <= 3 && problem) problem->m_nNodes.fetch_add(1, std::memory_order_relaxed);
     if (plies <= 1) return finish(WhiteHasMateInOne(b) ? SEARCH_MATE : SEARCH_NO_MATE);
 
-    // S5: progress tick at plies 9, 25, 41 ... .
+    // Progress tick at plies 9, 25, 41 ... .
     if (plies % 16 == 9 && (plies == 9 || b.rootPlies - plies > 8)) {
         if (TProgressCallback pfn = GetProgressCallback()) pfn(&b, nullptr);
     }
 
-    // S7: White's move list, step-wise near the leaves, else whole and filtered.
+    // White's move list, step-wise near the leaves, else whole and filtered.
     TMove moves[MOVE_LIST_CAPACITY + 1];
     uint8_t count = 0;
     uint8_t nextSquare = 0;
     bool more = false;
     int doubtful = 0, repetitions = 0;
-    const bool stepwise = plies <= 8 && !IsShallowRange(b);
+    const bool shallow = IsShallowRange(b);
+    const bool stepwise = plies <= 8 && !shallow;
     if (stepwise) {
         more = GenerateNextWhitePieceMoves(b, moves, &count, &nextSquare);
     } else {
         count = GenerateWhiteMovesForAnalysis(b, moves);
         uint8_t mateFlag = 0, schedulerHint = 0, dlfuRerun = 0;
-        count = FilterMovesBySpecialHeuristics(b, count, moves, &mateFlag, &schedulerHint, IsShallowRange(b) ? 1 : 0,
+        count = FilterMovesBySpecialHeuristics(b, count, moves, &mateFlag, &schedulerHint, shallow ? 1 : 0,
                                                &dlfuRerun);
         if (mateFlag) return finish(SEARCH_MATE);
     }
@@ -156,7 +158,7 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
 
     for (;;) {
         RecordPlyList(b, moves, count);
-        // S10: the moves of the batch.
+        // The moves of the batch.
         for (uint8_t n = 0; n < count; ++n) {
             if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
             TChessboard* child = CopyToNextPlySlot(b);
@@ -164,7 +166,7 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
             TMove move = moves[n];
             if (MakeWhiteMove(*child, move) == MOVE_REFUSED) continue;
             if constexpr (LogMoves) WriteMoveToMovesLog(*child, move, 1);
-            // S10.4: a repetition of an ancestor.
+            // A repetition of an ancestor.
             if (const TChessboard* e = FindRepeatedAncestor(*child)) {
                 if (IsCountedRepetition(b, *e, strictRepetitions, inProbe)) {
                     raiseHorizon(e->pliesLeft);
@@ -175,9 +177,9 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
             }
             RecordPlyIndex(b, n);
             const TSearchResult r = FindBlackDefence<Mode, LogMoves>(*child);
-            // S10.7: child results.
+            // Child results.
             if (r >= SEARCH_MATE) {
-                // S10.8: a mating move.
+                // A mating move.
                 if constexpr (LogMoves) WriteResultToMovesLog(*child, SEARCH_MATE);
                 if (problem && IsRegisterStoreAllowed(b)) StoreInTemporaryRegister(b, plies, true);
                 return finish(SEARCH_MATE);
@@ -193,14 +195,14 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
                 ++repetitions;
             }
         }
-        // S11: the next batch of the step-wise generator.
+        // The next batch of the step-wise generator.
         if (!more) break;
         count = 0;
         more = GenerateNextWhitePieceMoves(b, moves, &count, &nextSquare);
         if (!more) break;
     }
 
-    // S11: end of the node.
+    // End of the node.
     if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
     if (problem && problem->m_chSolveState.load(std::memory_order_relaxed) >= SOLVE_SKIP) {
         const int16_t v = problem->m_shSolveValue.load(std::memory_order_relaxed);
@@ -306,7 +308,7 @@ TSearchResult FindBlackDefence(TChessboard& b) {
             RecordPlyIndex(b, j);
             if constexpr (LogMoves) WriteMoveToMovesLog(*child, reply, made != MOVE_PRUNED);
             if (made == MOVE_PRUNED) return SEARCH_NO_MATE;
-            // 7.5: the temporary register.
+            // The temporary register.
             if (b.pliesLeft > 2 && b.rootPlies > 9 && child->pliesLeft > 2 && b.problem && IsPlacementComplete(*child)) {
                 const uint8_t known = ProbeTemporaryRegisterWithHeuristics(*child, child->pliesLeft);
                 if (known == REGISTER_NO_MATE) {
@@ -322,7 +324,7 @@ TSearchResult FindBlackDefence(TChessboard& b) {
                     continue;
                 }
             }
-            // 7.5: a quicker mate (the precalculated data never covers a position yet).
+            // A quicker mate (the precalculated data never covers a position yet).
             if (b.pliesLeft > 2 && !(child->Heur & SH_ZUGZWANGTRIANGLES) && FindQuickerMate(*child)) {
                 if constexpr (LogMoves) {
                     if (b.context && b.context->m_SearchData.m_bAdditionalMovesUsed)
@@ -330,14 +332,14 @@ TSearchResult FindBlackDefence(TChessboard& b) {
                 }
                 continue;
             }
-            // 7.6: deep search.
+            // Deep search.
             const TSearchResult r = FindMate<Mode == 1 ? 2 : Mode, LogMoves, true>(*child, 1);
             if (r == SEARCH_NO_MATE || r == SEARCH_DOUBTFUL || r == SEARCH_UNDECIDED) {
                 if constexpr (LogMoves) WriteResultToMovesLog(b, r);
                 return r;
             }
             if (r <= SEARCH_REPETITION) {
-                // 7.7: a repetition whose ancestor lies above this node goes up; else it
+                // A repetition whose ancestor lies above this node goes up; else it
                 // stayed inside this subtree.
                 TSearchData* d = b.context ? &b.context->m_SearchData : nullptr;
                 if (d && b.pliesLeft < TSearchData::PLY_SLOTS && d->m_aRepetitionMark[b.pliesLeft - 1] > b.pliesLeft) {

@@ -155,7 +155,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
         if (!anyUndecided) break;
 
         for (uint8_t k = 0; k < count; ++k) {
-            // 7.4: the solve state.
+            // The solve state.
             if (problem && problem->m_chSolveState.load(std::memory_order_relaxed) != SOLVE_RUN) {
                 if (problem->IsPauseMeantFor(worker) && problem->WaitWhilePaused(worker)) stopped = true;
                 if (problem->IsStopMeantFor(worker)) stopped = true;
