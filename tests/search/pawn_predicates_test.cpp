@@ -15,26 +15,30 @@
 namespace {
 
 using predicates_test::After;
+using predicates_test::ExpectOnPositions;
 using predicates_test::Fen;
 using predicates_test::SameRecord;
 using predicates_test::TWithContext;
 
 TEST(WhitePawnPredicates, SafeAndUnstoppablePromotion) {
-    // g8 is next to the black king on h7: the push does not count, the capture on f8 does.
-    TChessboard nextToKing = Fen("8/6Pk/8/8/8/8/8/K7 w");
-    EXPECT_FALSE(HasWhitePawnSafePromotion(nextToKing));
-    TChessboard capture = Fen("5n2/6Pk/8/8/8/8/8/K7 w");
-    EXPECT_TRUE(HasWhitePawnSafePromotion(capture));
-    // A rook behind the pawn covers the promotion square once the pawn is lifted.
-    TChessboard behind = Fen("8/4P3/8/8/8/8/4r3/K6k w");
-    EXPECT_FALSE(HasWhitePawnSafePromotion(behind));
-    // Only king and pawns for Black, king far: unstoppable even with the square occupied.
-    TChessboard occupied = Fen("4N3/4P3/8/8/8/8/8/K6k w");
-    EXPECT_TRUE(IsWhitePawnUnstoppable(occupied, Sq("e7")));
+    ExpectOnPositions(
+        {
+            // g8 is next to the black king on h7: the push does not count, the capture on f8 does.
+            {"8/6Pk/8/8/8/8/8/K7 w", false},
+            {"5n2/6Pk/8/8/8/8/8/K7 w", true},
+            // A rook behind the pawn covers the promotion square once the pawn is lifted.
+            {"8/4P3/8/8/8/8/4r3/K6k w", false},
+        },
+        HasWhitePawnSafePromotion);
+    ExpectOnPositions(
+        {
+            // Only king and pawns for Black, king far: unstoppable even with the square occupied.
+            {"4N3/4P3/8/8/8/8/8/K6k w", true},
+            {"8/4P3/8/5n2/8/8/8/K6k w", false},  // the knight covers e7
+        },
+        [](TChessboard& b) { return IsWhitePawnUnstoppable(b, Sq("e7")); });
     TChessboard nearKing = Fen("8/4P3/6k1/8/8/8/8/K7 w");
     EXPECT_FALSE(HasUnstoppableWhitePawn(nearKing));
-    TChessboard knight = Fen("8/4P3/8/5n2/8/8/8/K6k w");
-    EXPECT_FALSE(IsWhitePawnUnstoppable(knight, Sq("e7")));  // the knight covers e7
 }
 
 TEST(WhitePawnPredicates, TooSlowToHelp) {
@@ -77,16 +81,16 @@ TEST(WhitePawnPredicates, ListedPawnFreeRun) {
 }
 
 TEST(WhitePawnPredicates, PromotionMovesAndSeventhRankPawns) {
-    // g8 covered through the lifted pawn by a black rook: no push; the capture on h8 counts.
-    TChessboard b = Fen("7n/6P1/8/8/8/8/8/K3k1r1 w");
-    EXPECT_TRUE(HasWhitePromotionMove(b));
-    TChessboard noCapture = Fen("8/6P1/8/8/8/8/8/K3k1r1 w");
-    EXPECT_FALSE(HasWhitePromotionMove(noCapture));
-    // In check: only a promotion that takes the checker counts.
-    TChessboard takesChecker = Fen("r7/1P6/8/8/8/8/8/K6k w");
-    EXPECT_TRUE(HasWhitePromotionMove(takesChecker));
-    TChessboard checkElsewhere = Fen("8/1P6/8/8/8/8/8/K5rk w");
-    EXPECT_FALSE(HasWhitePromotionMove(checkElsewhere));
+    ExpectOnPositions(
+        {
+            // g8 covered through the lifted pawn by a black rook: no push; the capture on h8 counts.
+            {"7n/6P1/8/8/8/8/8/K3k1r1 w", true},
+            {"8/6P1/8/8/8/8/8/K3k1r1 w", false},
+            // In check: only a promotion that takes the checker counts.
+            {"r7/1P6/8/8/8/8/8/K6k w", true},
+            {"8/1P6/8/8/8/8/8/K5rk w", false},
+        },
+        HasWhitePromotionMove);
     // A black bishop takes along its diagonal; pinned across it, it does not.
     TChessboard onLine = Fen("8/6P1/8/8/3b4/8/1k6/7K b");
     EXPECT_TRUE(CanBlackPieceTakeSeventhRankPawn(onLine, Sq("d4")));

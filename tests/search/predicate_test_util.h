@@ -3,6 +3,7 @@
 // reached by one move from a parent (so that the last move, en passant and capture tests
 // see a line), optionally with a search context of its own.
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -60,5 +61,49 @@ struct TWithContext {
 };
 
 inline bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A yes/no predicate's answer on a position given by its FEN.
+struct TPositionCase {
+    const char* fen;
+    bool expected;
+};
+
+template <typename FPredicate>
+void ExpectOnPositions(std::initializer_list<TPositionCase> cases, FPredicate predicate) {
+    for (const TPositionCase& c : cases) {
+        TChessboard b = Fen(c.fen);
+        EXPECT_EQ(bool(predicate(b)), c.expected) << c.fen;
+    }
+}
+
+// A yes/no predicate's answer on a position and a move's from- and to-square.
+struct TMoveCase {
+    const char* fen;
+    const char* from;
+    const char* to;
+    bool expected;
+};
+
+// predicate(position, from, to) with the squares as numbers.
+template <typename FPredicate>
+void ExpectOnMoves(std::initializer_list<TMoveCase> cases, FPredicate predicate) {
+    for (const TMoveCase& c : cases) {
+        TChessboard b = Fen(c.fen);
+        EXPECT_EQ(bool(predicate(b, Sq(c.from), Sq(c.to))), c.expected) << c.fen << ' ' << c.from << c.to;
+    }
+}
+
+// A yes/no predicate's answer on the position after one move from a parent.
+struct TAfterMoveCase {
+    const char* parentFen;
+    const char* move;
+    bool expected;
+};
+
+template <typename FPredicate>
+void ExpectAfterMoves(std::initializer_list<TAfterMoveCase> cases, FPredicate predicate) {
+    for (const TAfterMoveCase& c : cases)
+        EXPECT_EQ(bool(predicate(After(c.parentFen, c.move))), c.expected) << c.parentFen << ' ' << c.move;
+}
 
 }  // namespace predicates_test

@@ -192,31 +192,46 @@ TEST(BlackCaptures, CheckerNextToTheKing) {
 }
 
 TEST(BlackCaptures, AfterWhiteMove) {
-    // The promotion's new queen never counts; the other officers do.
-    TChessboard b = Fen("r3k3/1P6/8/8/8/8/8/4K1N1 w");
-    TChessboard before = b;
-    EXPECT_FALSE(CanBlackCaptureWhiteOfficerAfterWhiteMove(b, Sq("b7"), Sq("b8")));
-    EXPECT_TRUE(SameRecord(b, before));
-    TChessboard hanging = Fen("r3k3/1P1N4/8/8/8/8/8/4K3 w");
-    EXPECT_TRUE(CanBlackCaptureWhiteOfficerAfterWhiteMove(hanging, Sq("b7"), Sq("b8")));
-    // A plain move: the moved officer itself counts.
-    TChessboard plain = Fen("r3k3/8/8/8/8/8/8/1N2K3 w");
-    EXPECT_TRUE(CanBlackCaptureWhiteOfficerAfterWhiteMove(plain, Sq("b1"), Sq("a3")));
-    EXPECT_FALSE(CanBlackCaptureWhiteOfficerAfterWhiteMove(plain, Sq("b1"), Sq("c3")));
-    // CanBlackCaptureOnSquareAfterWhiteMove recomputes the black king's checker: after
-    // Rd1-d8+ only the king may take, and d8 is covered... by nothing: it takes.
-    TChessboard check = Fen("4k3/8/8/8/8/8/8/3RK3 w");
-    EXPECT_TRUE(CanBlackCaptureOnSquareAfterWhiteMove(check, Sq("d8"), MoveFrom("d1d8")));
-    // In check after the move, Black cannot take elsewhere with a piece: the knight h6
-    // would take g4, but the rook d8 checks.
-    TChessboard check2 = Fen("4k3/8/7n/8/6N1/8/8/3RK3 w");
-    EXPECT_TRUE(CanBlackCaptureOnSquareAfterWhiteMove(check2, Sq("g4"), MoveFrom("d1d2")));
-    EXPECT_FALSE(CanBlackCaptureOnSquareAfterWhiteMove(check2, Sq("g4"), MoveFrom("d1d8")));
-    // Castling moves the rook: after O-O the rook f1 is attacked by the bishop... c4.
-    TChessboard castle = Fen("4k3/8/8/8/2b5/8/8/4K2R w");
-    TChessboard castleBefore = castle;
-    EXPECT_TRUE(CanBlackCaptureOnSquareAfterWhiteMove(castle, Sq("f1"), MoveFrom("e1g1")));
-    EXPECT_TRUE(SameRecord(castle, castleBefore));
+    // The record comes back as it was whatever the answer.
+    auto officer = [](TChessboard& b, uint8_t from, uint8_t to) {
+        const TChessboard before = b;
+        const bool answer = CanBlackCaptureWhiteOfficerAfterWhiteMove(b, from, to);
+        EXPECT_TRUE(SameRecord(b, before));
+        return answer;
+    };
+    ExpectOnMoves(
+        {
+            // The promotion's new queen never counts; the other officers do.
+            {"r3k3/1P6/8/8/8/8/8/4K1N1 w", "b7", "b8", false},
+            {"r3k3/1P1N4/8/8/8/8/8/4K3 w", "b7", "b8", true},
+            // A plain move: the moved officer itself counts.
+            {"r3k3/8/8/8/8/8/8/1N2K3 w", "b1", "a3", true},
+            {"r3k3/8/8/8/8/8/8/1N2K3 w", "b1", "c3", false},
+        },
+        officer);
+    // CanBlackCaptureOnSquareAfterWhiteMove recomputes the black king's checker.
+    struct {
+        const char* fen;
+        const char* square;
+        const char* move;
+        bool expected;
+    } onSquare[] = {
+        // After Rd1-d8+ only the king may take, and d8 is covered... by nothing: it takes.
+        {"4k3/8/8/8/8/8/8/3RK3 w", "d8", "d1d8", true},
+        // In check after the move, Black cannot take elsewhere with a piece: the knight h6
+        // would take g4, but the rook d8 checks.
+        {"4k3/8/7n/8/6N1/8/8/3RK3 w", "g4", "d1d2", true},
+        {"4k3/8/7n/8/6N1/8/8/3RK3 w", "g4", "d1d8", false},
+        // Castling moves the rook: after O-O the rook f1 is attacked by the bishop c4.
+        {"4k3/8/8/8/2b5/8/8/4K2R w", "f1", "e1g1", true},
+    };
+    for (const auto& c : onSquare) {
+        TChessboard b = Fen(c.fen);
+        const TChessboard before = b;
+        EXPECT_EQ(CanBlackCaptureOnSquareAfterWhiteMove(b, Sq(c.square), MoveFrom(c.move)), c.expected)
+            << c.fen << ' ' << c.move;
+        EXPECT_TRUE(SameRecord(b, before)) << c.fen << ' ' << c.move;
+    }
 }
 
 TEST(BlackCaptures, CaptureRuleEdgeCases) {
@@ -268,20 +283,18 @@ TEST(BlackCaptures, ThreatsOfABlackPiece) {
 }
 
 TEST(BlackCaptures, MinorPieceLeavesTheEdge) {
-    TChessboard& knight = After("4k3/8/8/8/2p5/8/8/n3K3 b", "a1b3");
-    EXPECT_TRUE(DidBlackMinorPieceLeaveEdge(knight));
-    TChessboard& guardedBefore = After("1r2k3/8/8/8/3p4/8/8/1n2K3 b", "b1c3");
-    EXPECT_FALSE(DidBlackMinorPieceLeaveEdge(guardedBefore));
-    TChessboard& unguardedBefore = After("4k3/8/8/8/3p4/8/8/1n2K3 b", "b1c3");
-    EXPECT_TRUE(DidBlackMinorPieceLeaveEdge(unguardedBefore));
-    TChessboard& notDefended = After("4k3/8/8/8/8/8/8/1n2K3 b", "b1c3");
-    EXPECT_FALSE(DidBlackMinorPieceLeaveEdge(notDefended));
-    // A bishop: from the corner (one diagonal neighbour) into the open, defended.
-    TChessboard& corner = After("4k3/8/8/8/3p4/8/8/b3K3 b", "a1c3");
-    EXPECT_TRUE(DidBlackMinorPieceLeaveEdge(corner));
-    // From a3 it had two diagonal neighbours already.
-    TChessboard& side = After("4k3/8/8/2p5/8/b7/8/4K3 b", "a3b4");
-    EXPECT_FALSE(DidBlackMinorPieceLeaveEdge(side));
+    ExpectAfterMoves(
+        {
+            {"4k3/8/8/8/2p5/8/8/n3K3 b", "a1b3", true},
+            {"1r2k3/8/8/8/3p4/8/8/1n2K3 b", "b1c3", false},  // guarded before
+            {"4k3/8/8/8/3p4/8/8/1n2K3 b", "b1c3", true},     // unguarded before
+            {"4k3/8/8/8/8/8/8/1n2K3 b", "b1c3", false},      // not defended on c3
+            // A bishop: from the corner (one diagonal neighbour) into the open, defended.
+            {"4k3/8/8/8/3p4/8/8/b3K3 b", "a1c3", true},
+            // From a3 it had two diagonal neighbours already.
+            {"4k3/8/8/2p5/8/b7/8/4K3 b", "a3b4", false},
+        },
+        DidBlackMinorPieceLeaveEdge);
 }
 
 TEST(SafeWhiteCapture, Capturers) {
@@ -321,14 +334,14 @@ TEST(SafeWhiteCapture, Capturers) {
 }
 
 TEST(SafeWhiteCapture, QueenOnVacatedDiagonal) {
-    // The knight c3 leaves the diagonal between the queen a5 and the bishop e1.
-    TChessboard& opened = After("4k3/8/8/q7/8/2N5/8/4B1K1 w", "c3e4");
-    EXPECT_TRUE(CanWhiteWinBlackQueenOnVacatedDiagonal(opened));
-    // A move from a square off the queen's diagonals: not looked at.
-    TChessboard& elsewhere = After("4k3/8/8/q7/8/3N4/8/4B1K1 w", "d3e5");
-    EXPECT_FALSE(CanWhiteWinBlackQueenOnVacatedDiagonal(elsewhere));
-    TChessboard& guarded = After("4k3/1p6/8/q7/8/2N5/8/4B1K1 w", "c3e4");  // b6? no: the pawn b7 does not guard a5
-    EXPECT_TRUE(CanWhiteWinBlackQueenOnVacatedDiagonal(guarded));
-    TChessboard& twoQueens = After("4k3/8/8/q7/8/2N5/8/q3B1K1 w", "c3e4");
-    EXPECT_FALSE(CanWhiteWinBlackQueenOnVacatedDiagonal(twoQueens));
+    ExpectAfterMoves(
+        {
+            // The knight c3 leaves the diagonal between the queen a5 and the bishop e1.
+            {"4k3/8/8/q7/8/2N5/8/4B1K1 w", "c3e4", true},
+            // A move from a square off the queen's diagonals: not looked at.
+            {"4k3/8/8/q7/8/3N4/8/4B1K1 w", "d3e5", false},
+            {"4k3/1p6/8/q7/8/2N5/8/4B1K1 w", "c3e4", true},  // the pawn b7 does not guard a5
+            {"4k3/8/8/q7/8/2N5/8/q3B1K1 w", "c3e4", false},  // two queens
+        },
+        CanWhiteWinBlackQueenOnVacatedDiagonal);
 }

@@ -76,38 +76,35 @@ TEST(LastMove, EnPriseAfterCaptureAndChecks) {
 }
 
 TEST(LastMove, WhiteWinsTheMovedPiece) {
-    // A pawn attacked by a knight: the cheap attacker wins it whatever defends it.
-    TChessboard& knight = After("4k3/4p3/3p4/8/8/5N2/8/4K3 b", "e7e5");
-    EXPECT_TRUE(CanWhiteWinLastMovedPiece(knight));
-    // Only a queen attacks: defended by a pawn, no; undefended, yes.
-    TChessboard& queenDefended = After("4k3/4p3/3p4/8/8/8/7Q/4K3 b", "e7e5");
-    EXPECT_FALSE(CanWhiteWinLastMovedPiece(queenDefended));
-    TChessboard& queenFree = After("4k3/4p3/8/8/8/8/7Q/4K3 b", "e7e5");
-    EXPECT_TRUE(CanWhiteWinLastMovedPiece(queenFree));
-    TChessboard& nothing = After("4k3/4p3/8/8/8/8/8/4K3 b", "e7e5");
-    EXPECT_FALSE(CanWhiteWinLastMovedPiece(nothing));
+    ExpectAfterMoves(
+        {
+            // A pawn attacked by a knight: the cheap attacker wins it whatever defends it.
+            {"4k3/4p3/3p4/8/8/5N2/8/4K3 b", "e7e5", true},
+            // Only a queen attacks: defended by a pawn, no; undefended, yes.
+            {"4k3/4p3/3p4/8/8/8/7Q/4K3 b", "e7e5", false},
+            {"4k3/4p3/8/8/8/8/7Q/4K3 b", "e7e5", true},
+            {"4k3/4p3/8/8/8/8/8/4K3 b", "e7e5", false},  // nothing attacks
+        },
+        CanWhiteWinLastMovedPiece);
 }
 
 TEST(LastMove, BlackWinsTheMovedPiece) {
-    // A white pawn's double step past a black pawn: taken en passant when e3 is free.
-    TChessboard& ep = After("4k3/8/8/8/3p4/8/4P3/4K3 w", "e2e4");
-    EXPECT_TRUE(CanBlackWinLastMovedPiece(ep));
-    TChessboard& epCovered = After("4k3/8/8/8/3p4/8/4P3/4KN2 w", "e2e4");  // knight f1 covers e3
-    EXPECT_FALSE(CanBlackWinLastMovedPiece(epCovered));
-    // The knight d3, attacked by the rook c3 and undefended: won.
-    TChessboard& free = After("4k3/8/8/8/8/2r5/5N2/6K1 w", "f2d3");
-    EXPECT_TRUE(CanBlackWinLastMovedPiece(free));
-    // Attacked twice and defended once: Black's cheapest attacker (the bishop b5) against
-    // the defender's value, a queen or a pawn.
-    TChessboard& byQueen = After("4k3/8/8/1b6/8/2r4Q/5N2/6K1 w", "f2d3");
-    EXPECT_TRUE(CanBlackWinLastMovedPiece(byQueen));
-    TChessboard& byPawn = After("4k3/8/8/1b6/8/2r5/4PN2/6K1 w", "f2d3");
-    EXPECT_FALSE(CanBlackWinLastMovedPiece(byPawn));
-    // Attacked once, defended: not won. Not attacked at all: not won.
-    TChessboard& once = After("4k3/8/8/8/8/2r4Q/5N2/6K1 w", "f2d3");
-    EXPECT_FALSE(CanBlackWinLastMovedPiece(once));
-    TChessboard& quiet = After("4k3/8/8/8/8/8/5N2/6K1 w", "f2d3");
-    EXPECT_FALSE(CanBlackWinLastMovedPiece(quiet));
+    ExpectAfterMoves(
+        {
+            // A white pawn's double step past a black pawn: taken en passant when e3 is free.
+            {"4k3/8/8/8/3p4/8/4P3/4K3 w", "e2e4", true},
+            {"4k3/8/8/8/3p4/8/4P3/4KN2 w", "e2e4", false},  // knight f1 covers e3
+            // The knight d3, attacked by the rook c3 and undefended: won.
+            {"4k3/8/8/8/8/2r5/5N2/6K1 w", "f2d3", true},
+            // Attacked twice and defended once: Black's cheapest attacker (the bishop b5)
+            // against the defender's value, a queen or a pawn.
+            {"4k3/8/8/1b6/8/2r4Q/5N2/6K1 w", "f2d3", true},
+            {"4k3/8/8/1b6/8/2r5/4PN2/6K1 w", "f2d3", false},
+            // Attacked once, defended: not won. Not attacked at all: not won.
+            {"4k3/8/8/8/8/2r4Q/5N2/6K1 w", "f2d3", false},
+            {"4k3/8/8/8/8/8/5N2/6K1 w", "f2d3", false},
+        },
+        CanBlackWinLastMovedPiece);
 }
 
 TEST(LastMove, PinOfAWhitePiece) {

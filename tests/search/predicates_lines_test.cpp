@@ -558,21 +558,20 @@ TEST(Guards, CaptureWithTwoSquaresEmptied) {
 }
 
 TEST(PinSafeRule, EdgeShortcutsAndLines) {
-    // A black piece on h5 with the king on e8: the line e8-h5 ends on the piece's square.
-    TChessboard b = Fen("4k3/8/8/7n/8/8/8/4K3 b");
-    EXPECT_TRUE(IsBlackMovePinSafe(b, Sq("h5"), Sq("g3")));
-    // h8 on the king's edge rank goes through the pin test: pinned by the rook? none: safe.
-    TChessboard c = Fen("R3k2n/8/8/8/8/8/8/4K3 b");
-    EXPECT_TRUE(IsBlackMovePinSafe(c, Sq("h8"), Sq("g6")));  // a8 rook is on the other side
-    TChessboard d = Fen("4kn1R/8/8/8/8/8/8/4K3 b");
-    EXPECT_FALSE(IsBlackMovePinSafe(d, Sq("f8"), Sq("g6")));
-    // A pinned rook slides along the pin line; leaving it is not safe.
-    TChessboard e = Fen("4k3/4r3/8/8/8/8/8/4RK2 b");
-    EXPECT_TRUE(IsBlackMovePinSafe(e, Sq("e7"), Sq("e2")));
-    EXPECT_FALSE(IsBlackMovePinSafe(e, Sq("e7"), Sq("d7")));
+    ExpectOnMoves(
+        {
+            // A black piece on h5 with the king on e8: the line e8-h5 ends on the piece's square.
+            {"4k3/8/8/7n/8/8/8/4K3 b", "h5", "g3", true},
+            // h8 on the king's edge rank goes through the pin test: the rook a8 is on the
+            // other side of the king, so nothing pins it: safe.
+            {"R3k2n/8/8/8/8/8/8/4K3 b", "h8", "g6", true},
+            {"4kn1R/8/8/8/8/8/8/4K3 b", "f8", "g6", false},
+            // A pinned rook slides along the pin line; leaving it is not safe.
+            {"4k3/4r3/8/8/8/8/8/4RK2 b", "e7", "e2", true},
+            {"4k3/4r3/8/8/8/8/8/4RK2 b", "e7", "d7", false},
+        },
+        IsBlackMovePinSafe);
     // White: a4 with the king d1 is safe by the edge rule; with the king a1 it is tested.
-    TChessboard f = Fen("r3k3/8/8/8/N7/8/8/3K4 w");
-    EXPECT_TRUE(IsWhiteMovePinSafe(f, Sq("a4"), Sq("b6")));
-    TChessboard g = Fen("r3k3/8/8/8/N7/8/8/K7 w");
-    EXPECT_FALSE(IsWhiteMovePinSafe(g, Sq("a4"), Sq("b6")));
+    ExpectOnMoves({{"r3k3/8/8/8/N7/8/8/3K4 w", "a4", "b6", true}, {"r3k3/8/8/8/N7/8/8/K7 w", "a4", "b6", false}},
+                  IsWhiteMovePinSafe);
 }
