@@ -19,15 +19,10 @@
 
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix)
+[[noreturn]] void FailInvalidDefinition()
 {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-void ExpectLexeme(TTextCursor& cursor, std::string_view expected, const char* szMessage)
-{
-    if (NextLexem(cursor) != expected)
-        throw std::string(szMessage);
+    throw std::wstring(GetLanguageText(L"Niepoprawna definicja szachownicy", L"Invalid chessboard definition",
+                                       L"Неправильне визначення шахівниці"));
 }
 
 // Free texts of a pasted definition are UTF-8; a text that is not is refused.
@@ -121,52 +116,25 @@ std::wstring ReadDefinition(TChessboard& position, std::wstring& wsDescription, 
 
     // Stipulation: a mate in n moves, n within what the search can hold.
     if (NextLexem(cursor) != "#")
-        throw std::wstring(GetLanguageText(L"Niepoprawna definicja szachownicy", L"Invalid chessboard definition",
-                                           L"Неправильне визначення шахівниці"));
+        FailInvalidDefinition();
     const std::string sMoves = NextIdentifier(cursor);
     int64_t nMoves = 0;
     try {
         nMoves = ReadBoundedNumber(sMoves, 1, MAX_MATE_MOVES);
     } catch (const std::string&) {
-        nMoves = 0;
+        FailInvalidDefinition();
     }
-    if (nMoves < 1)
-        throw std::wstring(GetLanguageText(L"Niepoprawna definicja szachownicy", L"Invalid chessboard definition",
-                                           L"Неправильне визначення шахівниці"));
     position.pliesLeft = position.rootPlies = static_cast<uint16_t>(2 * nMoves - 1);
     std::string sLexeme = NextLexem(cursor, true, bSpecial);
 
-    if (bSpecial && sLexeme == "//#TAGS") {
-        for (sLexeme = NextLexem(cursor, true, true); StartsWith(sLexeme, "//#");
-             sLexeme = NextLexem(cursor, true, true)) {
-            const std::wstring wsTag = DecodeUtf8Text(std::string_view(sLexeme).substr(3));
-            pProblem->m_setTags.insert(wsTag);
-            AllTags.insert(wsTag);
-        }
-    }
-    if (bSpecial && sLexeme == "//!VARIANTS") {
-        size_t nVariants = 0;
-        for (sLexeme = NextLexem(cursor, true, true); StartsWith(sLexeme, "//!") && sLexeme != "//!ENDVARIANTS";
-             sLexeme = NextLexem(cursor, true, true)) {
-            TVariant variant;
-            ParseVariantText(variant, DecodeUtf8Text(std::string_view(sLexeme).substr(3)), true);
-            const std::wstring wsName = variant.m_wsName;
-            pProblem->m_mapVariants[wsName] = std::move(variant);
-            ++nVariants;
-        }
-        if (sLexeme == "//!ENDVARIANTS")
-            sLexeme = NextLexem(cursor, true, true);
-    }
-    if (bSpecial && StartsWith(sLexeme, "//@SortIndications: ")) {
-        ParseSortIndications(pProblem->m_SortIndications, sLexeme.substr(20));
-        sLexeme = NextLexem(cursor, true, true);
-    }
+    if (bSpecial)
+        sLexeme = ReadProblemSpecialLines(*pProblem, cursor, std::move(sLexeme), DecodeUtf8Text, true);
 
     if (sLexeme != "{")
         throw std::string("Opening bracket expected.");
     std::string sKeyword = ToUpperAscii(NextIdentifier(cursor));
     if (sKeyword == "D" || sKeyword == "DESC" || sKeyword == "DESCRIPTION") {
-        ExpectLexeme(cursor, ":", "Colon ':' expected after description identifier.");
+        ExpectLexem(cursor, ":", "Colon ':' expected after description identifier.");
         const std::string_view rest = cursor.Rest();
         const size_t nLineFeed = rest.find('\n');
         if (nLineFeed == std::string_view::npos)
@@ -179,7 +147,7 @@ std::wstring ReadDefinition(TChessboard& position, std::wstring& wsDescription, 
 
     std::string sEnd;
     if (sKeyword == "FEN") {
-        ExpectLexeme(cursor, ":", "Colon ':' expected after FEN identifier.");
+        ExpectLexem(cursor, ":", "Colon ':' expected after FEN identifier.");
         const std::string sPlacement = NextFenWord(cursor);
         const std::string sFen = sPlacement + ReadFenTrailingFields(cursor);
         bool bNote = bCastlingNote;
@@ -188,13 +156,13 @@ std::wstring ReadDefinition(TChessboard& position, std::wstring& wsDescription, 
         position.SetFromFEN(sFen, &bNote, nullptr);
         sEnd = NextLexem(cursor);
     } else if (sKeyword == "W" || sKeyword == "WH" || sKeyword == "WHITE") {
-        ExpectLexeme(cursor, ":", "Colon ':' expected after white figures identifier.");
+        ExpectLexem(cursor, ":", "Colon ':' expected after white figures identifier.");
         const std::string sBlack = ToUpperAscii(ReadPieceList(position, cursor, COLOR_WHITE,
                                                               "White figure specification is invalid: ",
                                                               "White figure position is invalid: "));
         if (sBlack != "B" && sBlack != "BL" && sBlack != "BLACK")
             throw std::string("Black figures identifier expected (B, BL or BLACK).");
-        ExpectLexeme(cursor, ":", "Colon expected after black figures identifier.");
+        ExpectLexem(cursor, ":", "Colon expected after black figures identifier.");
         sEnd = ReadPieceList(position, cursor, COLOR_BLACK, "Black figure specification is invalid: ",
                              "Black figure position is invalid: ");
     } else {

@@ -7,9 +7,11 @@
 // path; the problems stored before the error stay in the target map.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "problems/problem_collection.h"
 #include "problems/problem_text_lexer.h"
@@ -40,6 +42,14 @@ void ReadProblemFile(const std::wstring& wsPath, TProblemMap& target, bool bCrea
 void ReadProblemText(const std::string& sText, TProblemMap& target);
 // Reads one defaults clause at the cursor; false (cursor unchanged) when there is none.
 bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults);
+// Reads the optional lines between a problem's options and its body, in this order: the
+// tag block, the variant block and the sort-indication line. sLexeme is the lexeme that
+// ended the options; returns the lexeme after the lines. decode turns the text after
+// "//#" or "//!" into wide text (and throws for a text it refuses); with bLocalise a
+// main-variant name of any language becomes the one of the current language.
+std::string ReadProblemSpecialLines(TChessProblem& problem, TTextCursor& cursor, std::string sLexeme,
+                                    const std::function<std::wstring(std::string_view)>& decode,
+                                    bool bLocalise);
 // Reads one problem definition into a freshly constructed problem.
 void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
                   const TDefaultOptions& defaults);

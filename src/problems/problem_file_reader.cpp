@@ -1,6 +1,7 @@
 // The problem file reader: defaults clauses, problem definitions and the file loop.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -27,11 +28,6 @@
 std::atomic<bool> ReportProblemsRead{true};
 
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -85,20 +81,6 @@ std::wstring DecodeFreeText(std::string_view text, bool bUtf8)
     return platform::Utf8ToWide(text);
 }
 
-void ExpectLexeme(TTextCursor& cursor, std::string_view expected, const char* szMessage)
-{
-    if (NextLexem(cursor) != expected)
-        throw std::string(szMessage);
-}
-
-// A square of a piece list or an answer from two characters (already upper case).
-int SquareOf(char file, char rank)
-{
-    if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
-        return -1;
-    return (file - 'A') + 8 * (rank - '1');
-}
-
 }  // namespace
 
 std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colour,
@@ -117,7 +99,7 @@ std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colou
         } else {
             throw std::string(szSpecMessage) + sPiece;
         }
-        const int square = SquareOf(sPiece[nSquare], sPiece[nSquare + 1]);
+        const int square = SquareFromText(sPiece[nSquare], sPiece[nSquare + 1]);
         if (square < 0)
             throw std::string(szPositionMessage) + sPiece;
         if (board.squares[square] != 0) {
@@ -198,7 +180,7 @@ void ParseAnswerList(TChessProblem& problem, TTextCursor& cursor, CMoveVector& t
             std::string sFrom = ToUpperAscii(sLexeme);
             if (sFrom.size() > 2)
                 sFrom.erase(0, 1);
-            const int from = sFrom.size() == 2 ? SquareOf(sFrom[0], sFrom[1]) : -1;
+            const int from = sFrom.size() == 2 ? SquareFromText(sFrom[0], sFrom[1]) : -1;
             if (from < 0)
                 throw std::string("Invalid correct answer ('from' element): ") + sLexeme;
             const std::string sSeparator = NextLexem(cursor);
@@ -206,7 +188,7 @@ void ParseAnswerList(TChessProblem& problem, TTextCursor& cursor, CMoveVector& t
                 throw std::string("Hyphen expected to separate correct answer elements");
             const std::string sToText = NextIdentifier(cursor);
             const std::string sTo = ToUpperAscii(sToText);
-            const int to = (sTo.size() == 2 || sTo.size() == 3) ? SquareOf(sTo[0], sTo[1]) : -1;
+            const int to = (sTo.size() == 2 || sTo.size() == 3) ? SquareFromText(sTo[0], sTo[1]) : -1;
             if (to < 0)
                 throw std::string("Invalid correct answer ('to' element): ") + sToText;
             TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
@@ -244,7 +226,7 @@ void ParseAnswerList(TChessProblem& problem, TTextCursor& cursor, CMoveVector& t
 // a copy in the next ply slot of the root's search context linked to the one before.
 void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
 {
-    ExpectLexeme(cursor, ":", "Colon expected after Moves section start.");
+    ExpectLexem(cursor, ":", "Colon expected after Moves section start.");
     TChessboard* pRoot = problem.m_pRootBoard;
     problem.m_nPlies = 255;
     problem.m_nMaxPlies = 255;
@@ -313,7 +295,7 @@ uint32_t FindPlainOptionFlag(const std::string& sWord)
 std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::string sLexeme)
 {
     while (sLexeme != "{" && sLexeme != "//#TAGS" && sLexeme != "//!VARIANTS" &&
-           !StartsWith(sLexeme, "//@")) {
+           !sLexeme.starts_with("//@")) {
         const std::string sWord = ToUpperAscii(sLexeme);
         bool bNextRead = false;
         if (const uint32_t nFlag = FindPlainOptionFlag(sWord); nFlag != 0) {
@@ -390,11 +372,42 @@ int32_t HeuristicBitFromName(const std::string& sName)
     return -1;
 }
 
+std::string ReadProblemSpecialLines(TChessProblem& problem, TTextCursor& cursor, std::string sLexeme,
+                                    const std::function<std::wstring(std::string_view)>& decode,
+                                    bool bLocalise)
+{
+    if (sLexeme == "//#TAGS") {
+        for (sLexeme = NextLexem(cursor, true, true); sLexeme.starts_with("//#");
+             sLexeme = NextLexem(cursor, true, true)) {
+            const std::wstring wsTag = decode(std::string_view(sLexeme).substr(3));
+            problem.m_setTags.insert(wsTag);
+            AllTags.insert(wsTag);
+        }
+    }
+    if (sLexeme == "//!VARIANTS") {
+        for (sLexeme = NextLexem(cursor, true, true);
+             sLexeme.starts_with("//!") && sLexeme != "//!ENDVARIANTS";
+             sLexeme = NextLexem(cursor, true, true)) {
+            TVariant variant;
+            ParseVariantText(variant, decode(std::string_view(sLexeme).substr(3)), bLocalise);
+            const std::wstring wsName = variant.m_wsName;
+            problem.m_mapVariants[wsName] = std::move(variant);
+        }
+        if (sLexeme == "//!ENDVARIANTS")
+            sLexeme = NextLexem(cursor, true, true);
+    }
+    if (sLexeme.starts_with("//@SortIndications: ")) {
+        ParseSortIndications(problem.m_SortIndications, sLexeme.substr(20));
+        sLexeme = NextLexem(cursor, true, true);
+    }
+    return sLexeme;
+}
+
 bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults)
 {
     const size_t nStart = cursor.m_nPos;
     const std::string sLexeme = NextLexem(cursor, true, true);
-    if (sLexeme.size() < 10 || !StartsWith(sLexeme, "//!default")) {
+    if (!sLexeme.starts_with("//!default")) {
         cursor.m_nPos = nStart;
         return false;
     }
@@ -471,42 +484,17 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
     // 3. Options.
     sLexeme = ParseOptions(problem, cursor, sLexeme);
 
-    // 4. Tags.
-    if (sLexeme == "//#TAGS") {
-        for (sLexeme = NextLexem(cursor, true, true); StartsWith(sLexeme, "//#");
-             sLexeme = NextLexem(cursor, true, true)) {
-            const std::wstring wsTag = DecodeFreeText(std::string_view(sLexeme).substr(3), bUtf8);
-            problem.m_setTags.insert(wsTag);
-            AllTags.insert(wsTag);
-        }
-    }
-
-    // 5. Variants.
-    if (sLexeme == "//!VARIANTS") {
-        for (sLexeme = NextLexem(cursor, true, true);
-             StartsWith(sLexeme, "//!") && sLexeme != "//!ENDVARIANTS";
-             sLexeme = NextLexem(cursor, true, true)) {
-            TVariant variant;
-            ParseVariantText(variant, DecodeFreeText(std::string_view(sLexeme).substr(3), bUtf8), false);
-            const std::wstring wsName = variant.m_wsName;
-            problem.m_mapVariants[wsName] = std::move(variant);
-        }
-        if (sLexeme == "//!ENDVARIANTS")
-            sLexeme = NextLexem(cursor, true, true);
-    }
-
-    // 6. Sort indications.
-    if (StartsWith(sLexeme, "//@SortIndications: ")) {
-        ParseSortIndications(problem.m_SortIndications, sLexeme.substr(20));
-        sLexeme = NextLexem(cursor, true, true);
-    }
+    // 4-6. Tags, variants and sort indications.
+    sLexeme = ReadProblemSpecialLines(
+        problem, cursor, std::move(sLexeme),
+        [bUtf8](std::string_view text) { return DecodeFreeText(text, bUtf8); }, false);
 
     // 7. The body.
     if (sLexeme != "{")
         throw std::string("Opening bracket expected.");
     std::string sKeyword = ToUpperAscii(NextIdentifier(cursor));
     if (sKeyword == "D" || sKeyword == "DESC" || sKeyword == "DESCRIPTION") {
-        ExpectLexeme(cursor, ":", "Colon ':' expected after description identifier.");
+        ExpectLexem(cursor, ":", "Colon ':' expected after description identifier.");
         const std::string_view rest = cursor.Rest();
         const size_t nLineFeed = rest.find('\n');
         const std::string_view line = rest.substr(0, nLineFeed);
@@ -518,7 +506,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
     // 9. Position.
     std::string sSection;
     if (sKeyword == "W" || sKeyword == "WH" || sKeyword == "WHITE") {
-        ExpectLexeme(cursor, ":", "Colon ':' expected after white figures identifier.");
+        ExpectLexem(cursor, ":", "Colon ':' expected after white figures identifier.");
         std::string sEnd;
         if (IsClosingBracketNext(cursor))
             sEnd = NextLexem(cursor);
@@ -528,14 +516,14 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         const std::string sBlack = ToUpperAscii(sEnd);
         if (sBlack != "B" && sBlack != "BL" && sBlack != "BLACK")
             throw std::string("Black figures identifier expected (B, BL or BLACK).");
-        ExpectLexeme(cursor, ":", "Colon expected after black figures identifier.");
+        ExpectLexem(cursor, ":", "Colon expected after black figures identifier.");
         if (IsClosingBracketNext(cursor))
             sSection = NextLexem(cursor);
         else
             sSection = ReadPieceList(root, cursor, COLOR_BLACK, "Black figure specification is invalid: ",
                                      "Black figure position is invalid: ");
     } else if (sKeyword == "FEN") {
-        ExpectLexeme(cursor, ":", "Colon ':' expected after FEN identifier.");
+        ExpectLexem(cursor, ":", "Colon ':' expected after FEN identifier.");
         ReadFenPosition(root, NextWord(cursor));
         sSection = NextLexem(cursor);
     } else {
@@ -570,7 +558,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
                     problem.m_nOptions |= OPTION_EXPECTEDSORTWHITEMOVESONLY;
                 pTarget = &problem.m_vExpectedSortWhiteMoves;
             }
-            ExpectLexeme(cursor, ":", "Colon expected after correct answer identifier.");
+            ExpectLexem(cursor, ":", "Colon expected after correct answer identifier.");
             ParseAnswerList(problem, cursor, *pTarget, sSection);
             continue;
         }

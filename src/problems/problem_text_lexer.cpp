@@ -29,8 +29,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     throw std::string("Unexpected end of file.");
 }
 
-// A square from a file letter (either case) and a rank digit; -1 off the board.
-int ReadSquare(char file, char rank)
+}  // namespace
+
+int SquareFromText(char file, char rank)
 {
     if (file >= 'a' && file <= 'z')
         file = char(file - 'a' + 'A');
@@ -38,8 +39,6 @@ int ReadSquare(char file, char rank)
         return -1;
     return (file - 'A') + 8 * (rank - '1');
 }
-
-}  // namespace
 
 bool IsProblemTextSpace(char c)
 {
@@ -160,6 +159,12 @@ bool IsClosingBracketNext(const TTextCursor& cursor)
     return i < text.size() && text[i] == '}';
 }
 
+void ExpectLexem(TTextCursor& cursor, std::string_view expected, const char* szMessage)
+{
+    if (NextLexem(cursor) != expected)
+        throw std::string(szMessage);
+}
+
 std::string ToUpperAscii(std::string_view text)
 {
     std::string s(text);
@@ -214,7 +219,7 @@ bool ParseMoveText(const TChessboard* /*pPosition*/, TTextCursor& cursor, TMove&
     }
     const std::string sFrom = ToUpperAscii(sLexeme);
     const size_t nOffset = sFrom.size() == 3 ? 1 : 0;
-    const int from = ReadSquare(sFrom[nOffset], sFrom[nOffset + 1]);
+    const int from = SquareFromText(sFrom[nOffset], sFrom[nOffset + 1]);
     if (from < 0)
         throw std::string("Invalid 'from' position: ") + sLexeme;
     const std::string sSeparator = NextLexem(cursor);
@@ -224,7 +229,7 @@ bool ParseMoveText(const TChessboard* /*pPosition*/, TTextCursor& cursor, TMove&
     if (sToLexeme.size() != 2 && sToLexeme.size() != 3)
         throw std::string("Invalid 'to' position: ") + sToLexeme;
     const std::string sTo = ToUpperAscii(sToLexeme);
-    const int to = ReadSquare(sTo[0], sTo[1]);
+    const int to = SquareFromText(sTo[0], sTo[1]);
     if (to < 0)
         throw std::string("Invalid 'to' position: ") + sToLexeme;
     move.from = static_cast<uint8_t>(from);
@@ -251,7 +256,7 @@ CSquareSet ParseSetOfSquares(const std::string& sText)
         }
         if (!IsAsciiLetter(c) || i + 1 >= sText.size() || !IsAsciiDigit(sText[i + 1]))
             fail();
-        const int square = ReadSquare(c, sText[i + 1]);
+        const int square = SquareFromText(c, sText[i + 1]);
         if (square < 0)
             fail();
         set.Insert(static_cast<uint8_t>(square));

@@ -40,6 +40,13 @@ std::string NextWord(TTextCursor& cursor);
 std::string NextFenWord(TTextCursor& cursor);
 // The first character after tabs, line feeds and blanks is "}" (the cursor stays).
 bool IsClosingBracketNext(const TTextCursor& cursor);
+// Reads the next lexeme (failing at the end); throws the message when it is not the
+// expected one.
+void ExpectLexem(TTextCursor& cursor, std::string_view expected, const char* szMessage);
+
+// The square (file + 8 x rank) of a file letter in either case and a rank digit; -1 when
+// they lie off the board.
+int SquareFromText(char file, char rank);
 
 // Upper-cases ASCII letters.
 std::string ToUpperAscii(std::string_view text);

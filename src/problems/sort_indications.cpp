@@ -8,6 +8,7 @@
 #include "problems/figure_letters.h"
 #include "problems/language.h"
 #include "problems/narrow_text.h"
+#include "problems/problem_text_lexer.h"
 #include "problems/text_utils.h"
 
 namespace {
@@ -30,10 +31,10 @@ std::string InvalidText()
 // invalid-description text for anything off the board.
 uint8_t ReadSquare(char file, char rank, const std::string& sWholeText)
 {
-    const char f = (file >= 'A' && file <= 'Z') ? char(file - 'A' + 'a') : file;
-    if (f < 'a' || f > 'h' || rank < '1' || rank > '8')
+    const int square = SquareFromText(file, rank);
+    if (square < 0)
         FailInvalid(sWholeText);
-    return MakeSquare(f - 'a', rank - '1');
+    return static_cast<uint8_t>(square);
 }
 
 char KindLetter(uint8_t kind)
