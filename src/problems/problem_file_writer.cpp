@@ -1,8 +1,9 @@
 // The problem file writer: saves a collection in the layout its reader reads back.
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/chessboard.h"
 #include "core/move_text.h"
@@ -227,6 +228,19 @@ std::string FormatProblem(const TChessProblem& p, bool bWithComments)
     return s + "}\n";
 }
 
+// The files a collection is written to, each with whether it carries the comments of
+// variant moves: the file itself, or in comment compatibility mode the extended file and
+// then the plain one.
+std::vector<std::pair<std::wstring, bool>> GetCollectionFiles(const std::wstring& wsPath)
+{
+    if (!g_Settings.CommentCompatibilityMode)
+        return {{wsPath, true}};
+    std::wstring wsExtended = wsPath, wsPlain = wsPath;
+    SetExtendedFileSuffix(wsExtended, true);
+    SetExtendedFileSuffix(wsPlain, false);
+    return {{wsExtended, true}, {wsPlain, false}};
+}
+
 }  // namespace
 
 void SetExtendedFileSuffix(std::wstring& wsPath, bool bExtended)
@@ -274,18 +288,14 @@ std::string FormatProblemFileText(const TProblemMap& problems, bool bWithComment
 
 void WriteProblemMap(const std::wstring& wsPath, const TProblemMap& problems)
 {
-    const bool bCompatibility = g_Settings.CommentCompatibilityMode;
-    for (int nPass = 0; nPass < (bCompatibility ? 2 : 1); ++nPass) {
-        std::wstring wsPassPath = wsPath;
-        if (bCompatibility)
-            SetExtendedFileSuffix(wsPassPath, nPass == 0);
+    for (const auto& [wsFilePath, bWithComments] : GetCollectionFiles(wsPath)) {
         // The whole text is made first, so that nothing is touched when that fails.
-        const std::string text = WithPlatformLineEnds(FormatProblemFileText(problems, nPass == 0));
-        CopyFileToBackupW(wsPassPath);
+        const std::string text = WithPlatformLineEnds(FormatProblemFileText(problems, bWithComments));
+        CopyFileToBackupW(wsFilePath);
         try {
-            platform::ReplaceFileAtomically(wsPassPath, text);
+            platform::ReplaceFileAtomically(wsFilePath, text);
         } catch (const std::exception&) {
-            throw std::wstring(L"Error opening file: ") + wsPassPath;
+            throw std::wstring(L"Error opening file: ") + wsFilePath;
         }
     }
 }
@@ -318,13 +328,9 @@ bool CreateNewProblemFile(const std::wstring& wsPath, bool bAsk, int nMode)
     const std::string text = WithPlatformLineEnds("UTF-8\n1 #2\n{\n" + Utf8(WriterText(kTextNewDescription)) +
                                                   "\tWhite: Ke1\n\tBlack: Ke8\n}\n");
     bool bAll = true;
-    const bool bCompatibility = g_Settings.CommentCompatibilityMode;
-    for (int nPass = 0; nPass < (bCompatibility ? 2 : 1); ++nPass) {
-        std::wstring wsPassPath = wsPath;
-        if (bCompatibility)
-            SetExtendedFileSuffix(wsPassPath, nPass == 0);
+    for (const auto& file : GetCollectionFiles(wsPath)) {
         try {
-            platform::ReplaceFileAtomically(wsPassPath, text);
+            platform::ReplaceFileAtomically(file.first, text);
         } catch (const std::exception&) {
             bAll = false;
         }
