@@ -171,7 +171,10 @@ void ParseSortIndication(TSortIndication& ind, const std::string& sText)
         errno = 0;
         char* pEnd = nullptr;
         const long n = std::strtol(sNumber.c_str(), &pEnd, 10);
-        if (errno != 0 || n < std::numeric_limits<int16_t>::min() ||
+        // A number without digits or with other characters after them ("x.e4", "1a.e4")
+        // is refused: read as 0 it would let the indication apply at every move.
+        const bool bNumber = pEnd != sNumber.c_str() && TrimSpaces(pEnd).empty();
+        if (errno != 0 || !bNumber || n < std::numeric_limits<int16_t>::min() ||
             n > std::numeric_limits<int16_t>::max())
             FailInvalid(sText);
         ind.m_shMoveNumber = static_cast<int16_t>(n);

@@ -81,6 +81,10 @@ TEST(SortIndications, BadTexts)
     EXPECT_EQ(Failure("e4+*"), kTooLong);
     EXPECT_EQ(Failure("e2-e4 e5"), kTooLong);
     EXPECT_EQ(Failure("99999.e4"), "Invalid description of SortIndication: 99999.e4");
+    // A move number that is no number is refused rather than read as "any move".
+    EXPECT_EQ(Failure("x.e4"), "Invalid description of SortIndication: x.e4");
+    EXPECT_EQ(Failure("1a.e4"), "Invalid description of SortIndication: 1a.e4");
+    EXPECT_EQ(Failure(".e4"), "Invalid description of SortIndication: .e4");
     EXPECT_EQ(Failure("Xe4"), "Unknown figure letter: X");
 
     TSettings saved = g_Settings;
