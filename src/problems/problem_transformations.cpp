@@ -1,6 +1,8 @@
 #include "problems/problem_transformations.h"
 
+#include <cerrno>
 #include <cstring>
+#include <limits>
 #include <cwchar>
 
 #include "core/chess_exception.h"
@@ -72,8 +74,11 @@ void TChessProblem::RotateBoard()
         if (nSign != std::wstring::npos) {
             const std::wstring wsNumber = ws.substr(wsRotated.size(), nSign - wsRotated.size());
             wchar_t* pEnd = nullptr;
+            errno = 0;
             const long n = std::wcstol(wsNumber.c_str(), &pEnd, 10);
-            if (pEnd != wsNumber.c_str())
+            // An angle too large to count on (the description comes from the file) is
+            // taken as no rotation note.
+            if (pEnd != wsNumber.c_str() && errno == 0 && n <= std::numeric_limits<long>::max() - 90)
                 nAngle = n;
         }
     }

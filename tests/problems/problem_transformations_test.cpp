@@ -1,6 +1,7 @@
 #include "problems/problem_transformations.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,13 @@ TEST(ProblemTransformations, RotationTurnsClockwiseAndFourTurnsGiveTheStartBack)
     problem.m_wsDescription = L"Rotated text";
     problem.RotateBoard();
     EXPECT_EQ(problem.m_wsDescription, L"Rotated 90\u00B0: Rotated text");
+
+    // An angle at the end of the number range is not continued (adding 90 would overflow).
+    const long nLargest = std::numeric_limits<long>::max();
+    const std::wstring wsHuge = L"Rotated " + std::to_wstring(nLargest - nLargest % 90) + L"\u00B0: x";
+    problem.m_wsDescription = wsHuge;
+    problem.RotateBoard();
+    EXPECT_EQ(problem.m_wsDescription, L"Rotated 90\u00B0: " + wsHuge);
 }
 
 TEST(ProblemTransformations, ColourSwapMirrorsAndTwiceIsTheIdentity)
