@@ -420,15 +420,15 @@ CMoveVector RunBruteForcePhases(TChessProblem& problem, TEngineRunInfo& info, bo
     problem.m_chHybridPhase = bHybrid ? 1 : 0;
     CMoveVector result;
     uint64_t nElapsed = 0;
-    TEngineOverrides* pSaved = problem.m_pEngineOverrides;
+    // Each phase's overrides live on this stack: the guards put the problem's own back
+    // also when a run throws (an invalid position), so no pointer to them outlives them.
     if (bHybrid) {
         TEngineOverrides phaseOne;
         phaseOne.m_chSafeMode = HybridPhaseOneOverride.m_chSafeMode;
-        problem.m_pEngineOverrides = &phaseOne;
+        TScopedValue<TEngineOverrides*> overrides(&problem.m_pEngineOverrides, &phaseOne);
         problem.m_chSolveMode = SOLVE_MODE_FIRST_SOLUTION | SOLVE_MODE_KEEP_ONCE;
         uint64_t nPause = 0;
         result = RunEngine(problem, info, SolvedProblemsLookupFlag.load() != 0, &nPause, 0, false, {});
-        problem.m_pEngineOverrides = pSaved;
         nElapsed = info.m_nElapsedMs;
         if (info.m_bStopped)
             return result;
@@ -439,11 +439,10 @@ CMoveVector RunBruteForcePhases(TChessProblem& problem, TEngineRunInfo& info, bo
     bruteForce.m_chMultithreadingLevels = BruteForcePhaseOverride.m_chMultithreadingLevels;
     bruteForce.m_chSchedulerLevels = BruteForcePhaseOverride.m_chSchedulerLevels;
     bruteForce.m_nThreads = BruteForcePhaseOverride.m_nThreads;
-    problem.m_pEngineOverrides = &bruteForce;
+    TScopedValue<TEngineOverrides*> overrides(&problem.m_pEngineOverrides, &bruteForce);
     problem.m_chSolveMode = SOLVE_MODE_ALL_SOLUTIONS | SOLVE_MODE_KEEP_ONCE;
     problem.PrepareForSolving(0);
     result = RunEngine(problem, info, SolvedProblemsLookupFlag.load() != 0, nullptr, 0, false, {});
-    problem.m_pEngineOverrides = pSaved;
     info.m_nElapsedMs += nElapsed;
     return result;
 }

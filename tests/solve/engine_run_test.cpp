@@ -165,6 +165,24 @@ TEST(EngineRun, AnInvalidRootThrowsItsSetUpMessage)
     EXPECT_EQ(problems[2].m_bFinished.load(), 1);
 }
 
+// The phases point the problem at overrides of their own while they run: a run that
+// throws must not leave the problem pointing at them.
+TEST(EngineRun, BruteForcePhasesThatThrowLeaveTheProblemsOverridesAlone)
+{
+    for (const uint32_t nOption : {uint32_t{OPTION_BRUTEFORCE}, uint32_t{OPTION_HYBRIDBRUTEFORCE}}) {
+        TProblems problems("2 #2\n{\n\tFEN: 7k/8/8/8/8/8/8/K6R\n}\n");
+        CRootSolveStandIn standIn(ReturnKeys({}));
+        TChessProblem& problem = problems[2];
+        problem.m_nOptions |= nOption;
+        TEngineOverrides own;
+        problem.m_pEngineOverrides = &own;
+        TEngineRunInfo info;
+        EXPECT_THROW(RunBruteForcePhases(problem, info, false), ChessException) << nOption;
+        EXPECT_EQ(problem.m_pEngineOverrides, &own) << nOption;
+        problem.m_pEngineOverrides = nullptr;
+    }
+}
+
 TEST(EngineRun, AThreadProposalRepeatsTheRootSolveOnceWithoutProposals)
 {
     TProblems problems(kTwoMover);
