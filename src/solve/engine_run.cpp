@@ -355,10 +355,10 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
         r = fnSolve(*pRoot, problem.m_nPlies, result, bProposalAllowed);
         const bool bStoppedForAll = problem.m_chSolveState.load() == SOLVE_STOP &&
                                     problem.m_shSolveValue.load() == SOLVE_ALL_THREADS;
-        if (r < 0 && !bStoppedForAll) {
+        if (r < 0 && bProposalAllowed && !bStoppedForAll) {
             // The root proposes N threads: accepted without asking, as a run without a
             // user accepts it. The run is repeated once with that many threads and no
-            // further proposal.
+            // further proposal (a second one is not followed).
             watchdog.Finish();
             nForcedThreads = static_cast<uint8_t>(std::min(-int(r), 127));
             bProposalAllowed = false;

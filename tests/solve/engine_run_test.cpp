@@ -200,6 +200,19 @@ TEST(EngineRun, AThreadProposalRepeatsTheRootSolveOnceWithoutProposals)
     EXPECT_EQ(proposalsAllowed, (std::vector<bool>{true, false}));
 }
 
+TEST(EngineRun, ARootThatProposesAgainIsNotRepeatedASecondTime)
+{
+    TProblems problems(kTwoMover);
+    std::vector<bool> proposalsAllowed;
+    CRootSolveStandIn standIn([&](TChessboard&, uint16_t, CMoveVector&, bool bAllowed) -> int8_t {
+        proposalsAllowed.push_back(bAllowed);
+        return proposalsAllowed.size() < 4 ? -4 : 0;  // ends the test should the run loop
+    });
+    TEngineRunInfo info;
+    EXPECT_TRUE(RunEngine(problems[1], info, false, nullptr, 0, false, {}).empty());
+    EXPECT_EQ(proposalsAllowed, (std::vector<bool>{true, false}));
+}
+
 TEST(EngineRun, TheTimeLimitStopsTheRunAndTheStopIsReported)
 {
     TProblems problems(kTwoMover);
