@@ -56,22 +56,6 @@ void PrintUsage(FILE* pOut)
                  "Exit codes: 0 success, 1 failure (error, failed test, stopped run), 2 wrong usage.\n");
 }
 
-// A whole positive decimal number within [1, nMax].
-bool ParsePositiveNumber(const std::string& sText, uint32_t nMax, uint32_t& nValue)
-{
-    if (sText.empty() || sText.size() > 10)
-        return false;
-    for (char c : sText) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    const unsigned long long n = std::strtoull(sText.c_str(), nullptr, 10);
-    if (n < 1 || n > nMax)
-        return false;
-    nValue = static_cast<uint32_t>(n);
-    return true;
-}
-
 std::string ToUtf8(const std::wstring& ws)
 {
     return platform::WideToUtf8(ws);
@@ -236,6 +220,21 @@ int RunRegress(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
 }
 
 }  // namespace
+
+bool ParsePositiveNumber(const std::string& sText, uint32_t nMax, uint32_t& nValue)
+{
+    if (sText.empty() || sText.size() > 10)
+        return false;
+    for (char c : sText) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    const unsigned long long n = std::strtoull(sText.c_str(), nullptr, 10);
+    if (n < 1 || n > nMax)
+        return false;
+    nValue = static_cast<uint32_t>(n);
+    return true;
+}
 
 bool ParseConsoleOptions(const std::vector<std::string>& args, TConsoleOptions& options, std::string& sError)
 {

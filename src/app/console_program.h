@@ -24,6 +24,10 @@ struct TConsoleOptions {
     bool m_bQuick = false;
 };
 
+// A whole positive decimal number within [1, nMax], digits only (no sign, no blanks);
+// false for anything else, nValue then unchanged.
+bool ParsePositiveNumber(const std::string& sText, uint32_t nMax, uint32_t& nValue);
+
 // Parses the arguments after the program name; false with the message in sError for a
 // wrong command line.
 bool ParseConsoleOptions(const std::vector<std::string>& args, TConsoleOptions& options, std::string& sError);

@@ -13,7 +13,6 @@
 #include "registers/global/position_type.h"
 #include "registers/global/precalc_generation.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -63,15 +62,12 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
     }
     std::uint32_t nThreads = platform::GetLogicalProcessorCount();
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--threads" && i + 1 < args.size()) {
-            const std::string& s = args[++i];
-            char* pEnd = nullptr;
-            const unsigned long n = std::strtoul(s.c_str(), &pEnd, 10);
-            if (s.empty() || *pEnd != 0 || n < 1 || n > 1024) {
+        if (args[i] == "--threads") {
+            if (i + 1 >= args.size() || !ParsePositiveNumber(args[i + 1], 1024, nThreads)) {
                 std::fprintf(pErr, "quarnel: --threads needs a number from 1 to 1024\n");
                 return kExitUsage;
             }
-            nThreads = static_cast<std::uint32_t>(n);
+            ++i;
         } else {
             std::fprintf(pErr, "quarnel: unknown argument '%s' of precalc\n", args[i].c_str());
             return kExitUsage;

@@ -81,6 +81,36 @@ TEST(ConsoleOptions, CommandLines)
     EXPECT_EQ(options.m_nThreads, 4u);
 }
 
+TEST(ConsoleOptions, NumbersAreWholeDecimalsWithinTheirRange)
+{
+    const struct {
+        const char* szText;
+        uint32_t nMax;
+        bool bValid;
+        uint32_t nValue;
+    } cases[] = {
+        {"1", 255, true, 1},
+        {"255", 255, true, 255},
+        {"007", 255, true, 7},
+        {"4294967295", UINT32_MAX, true, UINT32_MAX},
+        {"256", 255, false, 0},
+        {"0", 255, false, 0},
+        {"", 255, false, 0},
+        {" 4", 255, false, 0},
+        {"4 ", 255, false, 0},
+        {"+4", 255, false, 0},
+        {"-1", 255, false, 0},
+        {"0x10", 255, false, 0},
+        {"4294967296", UINT32_MAX, false, 0},
+        {"18446744073709551617", UINT32_MAX, false, 0},  // wraps a 64-bit reader round to 1
+    };
+    for (const auto& c : cases) {
+        uint32_t nValue = 0;
+        EXPECT_EQ(ParsePositiveNumber(c.szText, c.nMax, nValue), c.bValid) << "'" << c.szText << "'";
+        EXPECT_EQ(nValue, c.nValue) << "'" << c.szText << "'";
+    }
+}
+
 TEST(ConsoleProgram, UsageErrorsExitWithTwoAndFileErrorsWithOne)
 {
     EXPECT_EQ(RunProgram({"frobnicate"}).m_nExit, kExitUsage);

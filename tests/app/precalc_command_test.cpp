@@ -44,6 +44,24 @@ TEST(PrecalcCommand, TypeNamesAreCanonicalAndChecked)
 
 class PrecalcCommandRun : public CPrecalcTest {};
 
+// In the fixture's folder, so that a count taken by mistake generates nothing here.
+TEST_F(PrecalcCommandRun, ThreadCountsOutsideOneTo1024AreUsageErrors)
+{
+    for (const std::vector<std::string>& tail :
+         std::vector<std::vector<std::string>>{{"--threads"}, {"--threads", "0"}, {"--threads", "1025"},
+                                               {"--threads", "-1"}, {"--threads", " 4"}, {"--threads", "+4"},
+                                               {"--threads", "4x"}, {"--threads", ""},
+                                               {"--threads", "99999999999999999999"}}) {
+        std::vector<std::string> args{"precalc", "Q"};
+        args.insert(args.end(), tail.begin(), tail.end());
+        int nExit = -1;
+        const std::string text = RunToText(args, nExit);
+        const std::string sCase = tail.size() > 1 ? "'" + tail[1] + "'" : "(none)";
+        EXPECT_EQ(nExit, kExitUsage) << sCase << ": " << text;
+        EXPECT_NE(text.find("--threads needs a number from 1 to 1024"), std::string::npos) << sCase << ": " << text;
+    }
+}
+
 TEST_F(PrecalcCommandRun, GeneratesTheTableIntoThePrecalcFolder)
 {
     int nExit = -1;
