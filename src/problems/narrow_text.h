@@ -1,6 +1,6 @@
 #pragma once
-// Narrow-text helpers: blank trimming and the alphanumeric letter-case code that file
-// names built from position identifiers carry.
+// Narrow-text helpers: blank trimming, the UTF-8 check of free texts, and the alphanumeric
+// letter-case code that file names built from position identifiers carry.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,10 @@
 
 // A copy without leading and trailing blanks (only the character 32).
 std::string TrimSpaces(std::string_view text);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
+// above U+10FFFF).
+bool IsValidUtf8(std::string_view s);
 
 // The bit string (bit 0 = least significant bit of bytes[0]) of bitCount bits, five bits
 // per character, least significant first: 0-9 then a-v. Bits past bitCount read as 0.

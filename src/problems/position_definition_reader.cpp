@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "problems/language.h"
+#include "problems/narrow_text.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_text_lexer.h"
@@ -28,10 +29,9 @@ namespace {
 // Free texts of a pasted definition are UTF-8; a text that is not is refused.
 std::wstring DecodeUtf8Text(std::string_view text)
 {
-    const std::wstring ws = platform::Utf8ToWide(text);
-    if (platform::WideToUtf8(ws) != text)
+    if (!IsValidUtf8(text))
         throw std::string("Text is not valid UTF-8.");
-    return ws;
+    return platform::Utf8ToWide(text);
 }
 
 bool IsFenFieldText(std::string_view field, size_t nIndex)

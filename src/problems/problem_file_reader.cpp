@@ -31,43 +31,6 @@ namespace {
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
-// above U+10FFFF).
-bool IsValidUtf8(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n;
-        uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 1, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        for (size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size())
-                return false;
-            const unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 // A free text of the file (description, tag, variant line) as wide text: strict UTF-8 in
 // files marked "UTF-8", the system's narrow encoding (UTF-8 too) otherwise.
 std::wstring DecodeFreeText(std::string_view text, bool bUtf8)
@@ -157,15 +120,13 @@ void ReadFenPosition(TChessboard& board, const std::string& sWord)
     board.rootPlies = rootPlies;
 }
 
-void ParseAnswerList(TChessProblem& problem, TTextCursor& cursor, CMoveVector& target,
-                     std::string& sNext)
+void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNext)
 {
     auto add = [&](TMove move) {
         if (target.size() >= MAX_ANSWER_MOVES)
             throw std::string("Too many moves in answer list.");
         target.AddMove(move);
     };
-    (void)problem;
     std::string sLexeme = NextLexem(cursor);
     for (;;) {
         if (sLexeme == "}" || ToUpperAscii(sLexeme) == "MOVES") {
@@ -559,7 +520,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
                 pTarget = &problem.m_vExpectedSortWhiteMoves;
             }
             ExpectLexem(cursor, ":", "Colon expected after correct answer identifier.");
-            ParseAnswerList(problem, cursor, *pTarget, sSection);
+            ParseAnswerList(cursor, *pTarget, sSection);
             continue;
         }
         break;
