@@ -270,13 +270,10 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
             // The depth is optional: the lexeme after the keyword is read with the special
             // lines kept, so that a tag or variant block right after it stays one.
             sLexeme = NextLexem(cursor, true, true);
-            if (!sLexeme.empty() && IsAsciiDigit(sLexeme[0]) &&
-                ReadBoundedNumber(sLexeme, 0, INT16_MAX) >= 1) {
-                problem.m_shGuiCheckDepth = static_cast<int16_t>(ReadBoundedNumber(sLexeme, 1, INT16_MAX));
-            } else {
-                problem.m_shGuiCheckDepth = 1;
-                bNextRead = true;
-            }
+            const int64_t nDepth =
+                !sLexeme.empty() && IsAsciiDigit(sLexeme[0]) ? ReadBoundedNumber(sLexeme, 0, INT16_MAX) : 0;
+            problem.m_shGuiCheckDepth = static_cast<int16_t>(nDepth >= 1 ? nDepth : 1);
+            bNextRead = nDepth < 1;
         } else if (sWord == "THREADS") {
             const std::string sValue = NextIdentifier(cursor);
             const size_t nCaret = sValue.find('^');
@@ -381,12 +378,10 @@ bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults)
         throw std::string("Error in 'default' clause.");
     int64_t n = 0;
     try {
-        n = ReadBoundedNumber(std::string_view(sMoves).substr(1), 0, MAX_MATE_MOVES);
+        n = ReadBoundedNumber(std::string_view(sMoves).substr(1), 1, MAX_MATE_MOVES);
     } catch (const std::string&) {
         throw std::string("Error in 'default' clause.");
     }
-    if (n == 0)
-        throw std::string("Error in 'default' clause.");
     defaults[static_cast<int16_t>(n)].insert(words[2]);
     return true;
 }
@@ -415,13 +410,11 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         const int32_t nMax = bSelfmate ? MAX_SELFMATE_MOVES : MAX_MATE_MOVES;
         int64_t n = 0;
         try {
-            n = ReadBoundedNumber(sMoves, 0, nMax);
+            n = ReadBoundedNumber(sMoves, 1, nMax);
         } catch (const std::string&) {
-            n = 0;
-        }
-        if (n < 1)
             throw std::string("Number of moves of the stipulation out of range (1 to ") +
                   std::to_string(nMax) + "): " + sMoves;
+        }
         auto it = defaults.find(static_cast<int16_t>(n));
         if (it != defaults.end()) {
             for (const std::string& sWord : it->second) {
