@@ -142,12 +142,13 @@ bool FindQuickerMate(TChessboard& b) {
     if (setting >= 0) {
         limit = setting;
     } else {
-        // 2a.
+        // The plies less one, 13 at most; in the outermost probe the sweeping rook with the
+        // black king off its first rank may use them all.
         if ((b.Heur & SH_SWEEPINGWHITEROOK) && b.blackKingRank > 0 && d.m_nQuickerMateNesting <= 1)
             limit = std::min<int>(p, 13);
         else
             limit = std::min<int>(p - 1, 13);
-        // 2b.
+        // Beyond 11 plies only where the heuristics or the material call for long probes.
         const uint8_t officers = CountWhiteOfficers(b);
         const int kingDistance =
             std::max(std::abs(b.whiteKingFile - b.blackKingFile), std::abs(b.whiteKingRank - b.blackKingRank));
@@ -157,16 +158,20 @@ bool FindQuickerMate(TChessboard& b) {
                         SH_ASSERTBLACKKINGSURROUNDED)) ||
              p + 4 >= r || (b.whiteQueens && officers != 1) || (officers == 1 && b.whiteQueens == 1 && kingDistance <= 3));
         if (!keepLong && limit > 11) limit = 11;
-        // 2d.
+        // A position the move filter marked: at most 11.
         if (b.stateFlags & STATE_MOVE_FILTER_MARK) limit = std::min(limit, 11);
-        // 2e (without the zugzwang heuristic).
+        // A marked white line (without the zugzwang heuristic): the context's cap.
         if ((b.stateFlags & STATE_WHITE_MARKED_LINE) && !(b.Heur & SH_ZUGZWANG))
             limit = std::min<int>(limit, d.m_nQuickerMatePlyCap);
-        // 2f.
-        int pieces = 0;
-        for (uint8_t sq : b.squares) pieces += sq != 0;
-        if (b.whiteQueens >= 3 && pieces < 16) limit = std::min(limit, 9);
-        // 2i.
+        // Three white queens and fewer than 16 pieces on the board: at most 9 (the board is
+        // counted only when the queens are there).
+        if (b.whiteQueens >= 3) {
+            int pieces = 0;
+            for (uint8_t sq : b.squares) pieces += sq != 0;
+            if (pieces < 16) limit = std::min(limit, 9);
+        }
+        // Long probes near the leaves with a queen and none of the net-keeping heuristics:
+        // two plies less.
         if (!(b.Heur & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_DONTLETFIGUREUNBLOCK | SH_FINDFORCEDMATE |
                         SH_ASSERTBLACKKINGSURROUNDED | SH_SEASNAKE)) &&
             limit >= 13 && p - limit <= 4 && b.whiteQueens)
