@@ -1,5 +1,6 @@
 #include "search/castling_rights.h"
 
+#include "core/attacks.h"
 #include "core/chessboard.h"
 #include "parallel/search_context.h"
 
@@ -39,31 +40,24 @@ uint8_t HasNoCastlingOrEnPassantRights(const TChessboard& b) {
         const bool white = side == 0;
         if (HasCastlingRight(b, white, false) || HasCastlingRight(b, white, true)) return 0;
     }
-    if (!b.parent) return 1;
+    return CanTakeEnPassantAfterLastMove(b) ? 0 : 1;
+}
+
+bool CanTakeEnPassantAfterLastMove(const TChessboard& b) {
+    if (!b.parent) return false;
     const uint8_t t = b.lastMove.to, f = b.lastMove.from;
-    if (t >= 64 || f >= 64) return 1;
+    if (t >= 64 || f >= 64) return false;
     if (b.IsWhiteToMove()) {
-        if (!(RankOf(t) == 4 && f == t + 16 && IsBlackPawnCode(b.squares[t]))) return 1;
-        if (b.whiteKingChecker != NO_SQUARE && b.whiteKingChecker != t) return 1;
-        if (FileOf(t) > 0 && b.squares[t - 1] == WHITE_PAWN) return 0;
-        if (FileOf(t) < 7 && b.squares[t + 1] == WHITE_PAWN) return 0;
-        return 1;
+        if (!(RankOf(t) == 4 && f == t + 16 && IsBlackPawnCode(b.squares[t]))) return false;
+        if (b.whiteKingChecker != NO_SQUARE && b.whiteKingChecker != t) return false;
+        return (FileOf(t) > 0 && b.squares[t - 1] == WHITE_PAWN) || (FileOf(t) < 7 && b.squares[t + 1] == WHITE_PAWN);
     }
-    if (!(RankOf(t) == 3 && t == f + 16 && b.squares[t] == WHITE_PAWN)) return 1;
-    if (b.blackKingChecker != NO_SQUARE && b.blackKingChecker != t) return 1;
-    if (FileOf(t) > 0 && IsBlackPawnCode(b.squares[t - 1])) return 0;
-    if (FileOf(t) < 7 && IsBlackPawnCode(b.squares[t + 1])) return 0;
-    return 1;
+    if (!(RankOf(t) == 3 && t == f + 16 && b.squares[t] == WHITE_PAWN)) return false;
+    if (b.blackKingChecker != NO_SQUARE && b.blackKingChecker != t) return false;
+    return (FileOf(t) > 0 && IsBlackPawnCode(b.squares[t - 1])) || (FileOf(t) < 7 && IsBlackPawnCode(b.squares[t + 1]));
 }
 
 namespace {
-
-// From `start` stepping (df, dr): the first piece beyond, 0 when none before the edge.
-uint8_t FirstPieceFrom(const TChessboard& b, int file, int rank, int df, int dr) {
-    for (file += df, rank += dr; IsOnBoard(file, rank); file += df, rank += dr)
-        if (b.squares[MakeSquare(file, rank)]) return b.squares[MakeSquare(file, rank)];
-    return 0;
-}
 
 // The king of the other side sees the pawn's start square along a clear line, and the first
 // piece beyond it on that line is a slider of the moving side: the double step discovers
@@ -76,10 +70,9 @@ bool DiscoversCheck(const TChessboard& b, uint8_t start, bool white) {
     const bool straight = dr == 0 && df != 0;
     const bool diagonal = df != 0 && (df == dr || df == -dr);
     if (!straight && !diagonal) return false;
-    const int stepF = (df > 0) - (df < 0), stepR = (dr > 0) - (dr < 0);
-    for (int f = kf + stepF, r = kr + stepR; f != sf || r != sr; f += stepF, r += stepR)
-        if (b.squares[MakeSquare(f, r)]) return false;
-    const uint8_t beyond = FirstPieceFrom(b, sf, sr, stepF, stepR);
+    if (!IsPathBetweenEmpty(b.squares, kf, kr, sf, sr)) return false;
+    uint8_t beyondSquare = 0;
+    const uint8_t beyond = FindFirstPieceOnRay(b.squares, sf, sr, SignOf(df), SignOf(dr), &beyondSquare);
     if (!(beyond & colour)) return false;
     const uint8_t kind = beyond & KIND_MASK;
     return straight ? (kind == KIND_ROOK || kind == KIND_QUEEN) : (kind == KIND_BISHOP || kind == KIND_QUEEN);

@@ -15,6 +15,10 @@ bool HasCastlingRight(const TChessboard& position, bool bWhite, bool bKingSide);
 // 1 when the position is fully described by its placement and side to move: no castling
 // right and no en passant capture (0 in one-colour play).
 uint8_t HasNoCastlingOrEnPassantRights(const TChessboard& position);
+// The side to move can take en passant the pawn whose double step made the position: one
+// of its pawns stands beside it and its king is not in check, or only from that pawn. Pins
+// are not looked at. False for a position without parent.
+bool CanTakeEnPassantAfterLastMove(const TChessboard& position);
 // The side to move is about to play the pawn double step: the squares of the enemy pawns
 // that could then take it en passant (left first), their count as the result.
 uint8_t ListEnPassantCapturersOfDoubleStep(const TChessboard& position, TMove move, uint8_t* squares);

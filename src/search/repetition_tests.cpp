@@ -41,13 +41,15 @@ bool IsReversibleMove(const TChessboard& p) {
     return p.parent->squares[m.to] == 0;
 }
 
-uint8_t BlackCastlingCode(const TChessboard& x) {
+uint8_t GetCastlingCode(const TChessboard& x, bool white) {
+    const uint8_t e = white ? 4 : 60, a = uint8_t(e - 4), h = uint8_t(e + 3);
+    const uint8_t king = white ? WHITE_KING : BLACK_KING, rook = white ? WHITE_ROOK : BLACK_ROOK;
     const TChessboard* s = StartPosition(x);
     if (!s) s = &x;
-    if (x.squares[60] != BLACK_KING || s->squares[60] != BLACK_KING || !IsUntouched(x, 60)) return 0;
+    if (x.squares[e] != king || s->squares[e] != king || !IsUntouched(x, e)) return 0;
     uint8_t code = 0;
-    if (x.squares[56] == BLACK_ROOK && s->squares[56] == BLACK_ROOK && IsUntouched(x, 56)) code += 2;
-    if (x.squares[63] == BLACK_ROOK && s->squares[63] == BLACK_ROOK && IsUntouched(x, 63)) code += 1;
+    if (x.squares[a] == rook && s->squares[a] == rook && IsUntouched(x, a)) code += 2;
+    if (x.squares[h] == rook && s->squares[h] == rook && IsUntouched(x, h)) code += 1;
     return code;
 }
 

@@ -8,9 +8,13 @@ struct TChessboard;
 // The move that made the position (it must have a parent) is reversible: the piece on its
 // to-square is no pawn and the square was empty before, or the move is a pass.
 bool IsReversibleMove(const TChessboard& position);
-// Black's castling state of the position as seen from the search's start position: 2 for
-// the a8 rook plus 1 for the h8 rook, 0 when the king on e8 is not the start's or has moved.
-uint8_t BlackCastlingCode(const TChessboard& position);
+// One side's castling state of the position as seen from the search's start position: 2
+// for the rook on a1 (a8) plus 1 for the rook on h1 (h8), each standing there in the start
+// position too and untouched since; 0 when the king on e1 (e8) is not the start's or has
+// moved. "Untouched": no move of the line from the position up to the top of its chain
+// (not examined) ended on the square.
+uint8_t GetCastlingCode(const TChessboard& position, bool bWhite);
+inline uint8_t BlackCastlingCode(const TChessboard& position) { return GetCastlingCode(position, false); }
 // The position repeats an ancestor four, six ... plies up through reversible moves: the
 // first ancestor with equal squares and a compatible Black castling state decides (same
 // parity of plies, not 0, not above the solve's root plies).

@@ -8,35 +8,20 @@
 #include "problems/chess_problem.h"
 #include "registers/register_table.h"
 #include "search/black_reply_ordering.h"
+#include "search/castling_rights.h"
 #include "search/one_colour_play.h"
+#include "search/repetition_tests.h"
 
 namespace {
 
-const TChessboard* GetRunStart(const TChessboard& b) {
-    return b.context ? b.context->m_SearchData.m_pRootPos : nullptr;
-}
-
-// No move of the line from b up to the top of its chain (not examined) ended on the square.
-bool NoMoveEndedOn(const TChessboard& b, uint8_t square) {
-    for (const TChessboard* q = &b; q->parent; q = q->parent)
-        if (q->lastMove.to == square) return false;
-    return true;
-}
-
-// Implied and actual castling value of one side agree.
+// The castling value the placement of one side suggests (2 for the rook on the a-file, 1
+// for the one on the h-file, king and rooks on their home squares) is the real one.
 bool IsCastlingStateImplied(const TChessboard& b, bool white) {
     const uint8_t e = white ? 4 : 60, a = uint8_t(e - 4), h = uint8_t(e + 3);
     const uint8_t king = white ? WHITE_KING : BLACK_KING, rook = white ? WHITE_ROOK : BLACK_ROOK;
     if (b.squares[e] != king || (b.squares[a] != rook && b.squares[h] != rook)) return true;
     const int implied = (b.squares[a] == rook ? 2 : 0) + (b.squares[h] == rook ? 1 : 0);
-    int actual = 0;
-    const TChessboard* start = GetRunStart(b);
-    if (!start) start = &b;
-    if (start->squares[e] == king && NoMoveEndedOn(b, e)) {
-        if (b.squares[a] == rook && start->squares[a] == rook && NoMoveEndedOn(b, a)) actual += 2;
-        if (b.squares[h] == rook && start->squares[h] == rook && NoMoveEndedOn(b, h)) actual += 1;
-    }
-    return implied == actual;
+    return implied == GetCastlingCode(b, white);
 }
 
 // The register key of the placement; callers hold a COneColourMarker so that one-colour
@@ -110,22 +95,7 @@ bool MayProbe(TChessboard& b) { return b.rootPlies > 9 && b.problem && IsPlaceme
 
 bool IsPlacementComplete(const TChessboard& b) {
     if (!b.parent) return true;
-    const uint8_t t = b.lastMove.to, f = b.lastMove.from;
-    if (t < 64 && f < 64) {
-        if (b.IsWhiteToMove()) {
-            if (t >= 32 && t <= 39 && f == t + 16 && IsBlackPawnCode(b.squares[t]) &&
-                (b.whiteKingChecker == NO_SQUARE || b.whiteKingChecker == t) &&
-                ((FileOf(t) > 0 && b.squares[t - 1] == WHITE_PAWN) || (FileOf(t) < 7 && b.squares[t + 1] == WHITE_PAWN)))
-                return false;
-        } else {
-            if (t >= 24 && t <= 31 && t == f + 16 && b.squares[t] == WHITE_PAWN &&
-                (b.blackKingChecker == NO_SQUARE || b.blackKingChecker == t) &&
-                ((FileOf(t) > 0 && IsBlackPawnCode(b.squares[t - 1])) ||
-                 (FileOf(t) < 7 && IsBlackPawnCode(b.squares[t + 1]))))
-                return false;
-        }
-    }
-    return IsCastlingStateImplied(b, true) && IsCastlingStateImplied(b, false);
+    return !CanTakeEnPassantAfterLastMove(b) && IsCastlingStateImplied(b, true) && IsCastlingStateImplied(b, false);
 }
 
 uint8_t ProbeTemporaryRegister(TChessboard& b, uint16_t nPlies) {

@@ -6,6 +6,7 @@
 #include "search/castling_rights.h"
 #include "search/move_generation_steps.h"
 #include "search/node_predicates.h"
+#include "search/predicate_test_util.h"
 #include "search_test_util.h"
 
 namespace {
@@ -98,9 +99,35 @@ TEST(CastlingRights, EnPassant) {
     ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(blackToMove, M("d7d5"), squares), 2);
     EXPECT_EQ(squares[0], Sq("c5"));
     EXPECT_EQ(squares[1], Sq("e5"));
-    // A double step that discovers check along the rank takes nothing.
+    // No black pawn beside the target square: nothing.
     TSolveFixture d("8/8/8/8/8/8/K2P3r/7k w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
     EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*d.root, M("d2d4"), squares), 0);
+    // The pawn e4 could take on d3, but the double step uncovers the rook a2 on the black
+    // king h2: the check comes first, nothing is listed. Without the rook e4 is listed.
+    TSolveFixture uncovers("8/8/8/8/4p3/8/R2P3k/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
+    EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*uncovers.root, M("d2d4"), squares), 0);
+    TSolveFixture open("8/8/8/8/4p3/8/3P3k/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
+    ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(*open.root, M("d2d4"), squares), 1);
+    EXPECT_EQ(squares[0], Sq("e4"));
+}
+
+TEST(CastlingRights, EnPassantAfterTheLastMove) {
+    predicates_test::ExpectAfterMoves(
+        {
+            // Black's double step beside the white pawn e5: White may take.
+            {"4k3/3p4/8/4P3/8/8/8/4K3 b", "d7d5", true},
+            {"4k3/8/3p4/4P3/8/8/8/4K3 b", "d6d5", false},  // a single step
+            {"4k3/3p4/8/8/8/8/8/4K3 b", "d7d5", false},    // no pawn beside
+            // The step uncovers the bishop c8 on the white king h3: in check from elsewhere.
+            {"2b1k3/3p4/8/4P3/8/7K/8/8 b", "d7d5", false},
+            // The pawn itself checks the king e4: taking it answers the check.
+            {"4k3/3p4/8/2P5/4K3/8/8/8 b", "d7d5", true},
+            // White's double step beside the black pawn d4, and the same uncovering the
+            // bishop d1 on the black king h5.
+            {"4k3/8/8/8/3p4/8/4P3/4K3 w", "e2e4", true},
+            {"8/8/8/7k/3p4/8/4P3/3BK3 w", "e2e4", false},
+        },
+        CanTakeEnPassantAfterLastMove);
 }
 
 TEST(NodePredicates, MateThreatAfterAPassAndPiecesEnPrise) {
