@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/internal.h"
+#include "platform/process.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 
@@ -93,6 +94,12 @@ std::wstring GetDirectoryOfPath(std::wstring_view path)
     if (pos == 0) return {};
     if (pos == 1) return std::wstring(path.substr(0, 1));  // the root
     return std::wstring(path.substr(0, pos - 1));
+}
+
+std::wstring GetProgramDirectory()
+{
+    const std::wstring dir = GetDirectoryOfPath(GetProgramPath());
+    return dir.empty() ? L"." : dir;
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path)

@@ -12,16 +12,9 @@
 #include <system_error>
 
 #include "platform/internal.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace platform {
-
-std::wstring GetProgramDirectory()
-{
-    const std::wstring dir = GetDirectoryOfPath(GetProgramPath());
-    return dir.empty() ? L"." : dir;
-}
 
 FILE* OpenFile(const std::wstring& path, const char* mode)
 {

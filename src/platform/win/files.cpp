@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "platform/internal.h"
-#include "platform/process.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -22,12 +21,6 @@ std::wstring WideMode(const char* mode)
 }
 
 }  // namespace
-
-std::wstring GetProgramDirectory()
-{
-    const std::wstring dir = GetDirectoryOfPath(GetProgramPath());
-    return dir.empty() ? L"." : dir;
-}
 
 FILE* OpenFile(const std::wstring& path, const char* mode)
 {
