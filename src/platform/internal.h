@@ -12,11 +12,3 @@ std::wstring MakeTemporaryName(const std::wstring& path);
 size_t GetMinimumThreadStackBytes();
 
 }  // namespace platform
-
-namespace platform {
-
-// Writes UTF-8 text to standard error whole; on a Windows console as wide text, so that
-// Polish and Ukrainian letters show whatever the console's code page.
-void WriteToStandardError(const std::string& utf8);
-
-}  // namespace platform

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
-#include "platform/internal.h"
+#include "platform/console.h"
 #include "platform/text.h"
 
 namespace platform {

@@ -4,8 +4,6 @@
 
 #include "platform/console.h"
 
-#include "platform/internal.h"
-
 namespace platform {
 
 void WriteToStandardError(const std::string& utf8)

@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "platform/console.h"
-
-#include "platform/internal.h"
 #include "platform/text.h"
 
 namespace platform {
