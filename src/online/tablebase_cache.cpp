@@ -25,7 +25,9 @@ CTablebaseAnswerCache::iterator FindTablebaseCacheEntry(std::string_view key,
     const size_t nLast = key.rfind('_');
     if (nLast == std::string_view::npos)
         return cache.end();
-    const std::string_view prefix = key.substr(0, nLast);
+    // The prefix keeps the '_', so that only a whole last field is ignored: "..._1" must
+    // not find "..._10_64".
+    const std::string_view prefix = key.substr(0, nLast + 1);
     const auto it = cache.lower_bound(prefix);
     if (it != cache.end() && std::string_view(it->first).starts_with(prefix))
         return it;

@@ -209,6 +209,11 @@ TEST(TablebaseCacheLookup, MoveNumberIsIgnored)
     EXPECT_NE(FindTablebaseCacheEntry("8/8/8/8/8/8/8/K1k5_b_-_-_0_64", cache), cache.end());
     EXPECT_EQ(FindTablebaseCacheEntry("8/8/8/8/8/8/8/K2k4_w_-_-_0_64", cache), cache.end());
     EXPECT_EQ(FindTablebaseCacheEntry("8/8/8/8/8/8/8/K1k5", cache), cache.end());
+    // Only the last field is ignored, never the end of the one before it.
+    cache["8/8/8/8/8/8/8/K1k5_w_-_-_10_64"] = MakeAnswer(1, 5, 0, {});
+    EXPECT_EQ(FindTablebaseCacheEntry("8/8/8/8/8/8/8/K1k5_w_-_-_1_64", cache), cache.end());
+    EXPECT_EQ(FindTablebaseCacheEntry("8/8/8/8/8/8/8/K1k5_w_-_-_10_2", cache)->first,
+              "8/8/8/8/8/8/8/K1k5_w_-_-_10_64");
 }
 
 TEST(TablebaseCacheLookup, KeyOfAPosition)
