@@ -1,6 +1,6 @@
 #pragma once
-// A loopback HTTP server whose reply the test sets, and a sample page of the service.
-#include <mutex>
+// The loopback HTTP server whose reply the test sets, short time-outs, and a sample page of
+// the service.
 #include <string>
 
 #include "platform/http.h"
@@ -8,35 +8,8 @@
 
 namespace online::test {
 
+using platform::test::CCannedServer;
 using platform::test::TCannedReply;
-
-class CCannedServer {
-public:
-    CCannedServer()
-        : m_server([this](const std::string&) {
-              std::lock_guard<std::mutex> lock(m_mutex);
-              return m_reply;
-          })
-    {
-    }
-    void SetReply(TCannedReply reply)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_reply = std::move(reply);
-    }
-    void SetBody(std::string body) { SetReply(TCannedReply{200, std::move(body)}); }
-
-    bool IsRunning() const { return m_server.IsRunning(); }
-    std::string GetAddress() const { return m_server.GetAddress(); }
-    int GetRequestCount() const { return m_server.GetRequestCount(); }
-    std::vector<std::string> GetPaths() const { return m_server.GetPaths(); }
-    std::string GetLastRequest() const { return m_server.GetLastRequest(); }
-
-private:
-    std::mutex m_mutex;
-    TCannedReply m_reply;
-    platform::test::CLoopbackHttpServer m_server;
-};
 
 // Short time-outs and a small body bound for the tests.
 inline platform::THttpGetOptions TestHttpOptions()

@@ -10,6 +10,7 @@ namespace {
 using platform::EHttpOutcome;
 using platform::HttpGet;
 using platform::THttpGetOptions;
+using platform::test::CCannedServer;
 using platform::test::CLoopbackHttpServer;
 using platform::test::TCannedReply;
 
@@ -61,22 +62,8 @@ TEST(HttpAddress, Parts)
 
 class HttpGetTest : public ::testing::Test {
 protected:
-    HttpGetTest()
-        : m_server([this](const std::string& path) {
-              std::lock_guard<std::mutex> lock(m_mutex);
-              (void)path;
-              return m_reply;
-          })
-    {
-    }
-    void SetReply(TCannedReply reply)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_reply = std::move(reply);
-    }
-    std::mutex m_mutex;
-    TCannedReply m_reply;
-    CLoopbackHttpServer m_server;
+    void SetReply(TCannedReply reply) { m_server.SetReply(std::move(reply)); }
+    CCannedServer m_server;
 };
 
 TEST_F(HttpGetTest, BodyAndStatus)

@@ -224,4 +224,34 @@ private:
     std::thread m_thread;
 };
 
+// A loopback server that answers every request with the reply the test set last.
+class CCannedServer {
+public:
+    CCannedServer()
+        : m_server([this](const std::string&) {
+              std::lock_guard<std::mutex> lock(m_mutex);
+              return m_reply;
+          })
+    {
+    }
+    void SetReply(TCannedReply reply)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reply = std::move(reply);
+    }
+    void SetBody(std::string body) { SetReply(TCannedReply{200, std::move(body)}); }
+
+    bool IsRunning() const { return m_server.IsRunning(); }
+    uint16_t GetPort() const { return m_server.GetPort(); }
+    std::string GetAddress() const { return m_server.GetAddress(); }
+    int GetRequestCount() const { return m_server.GetRequestCount(); }
+    std::vector<std::string> GetPaths() const { return m_server.GetPaths(); }
+    std::string GetLastRequest() const { return m_server.GetLastRequest(); }
+
+private:
+    std::mutex m_mutex;
+    TCannedReply m_reply;
+    CLoopbackHttpServer m_server;
+};
+
 }  // namespace platform::test
