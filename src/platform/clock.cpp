@@ -25,4 +25,16 @@ uint32_t GetTickCount()
     return static_cast<uint32_t>(GetTickCount64());
 }
 
+std::optional<std::tm> GetLocalTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &now) != 0) return std::nullopt;
+#else
+    if (localtime_r(&now, &local) == nullptr) return std::nullopt;
+#endif
+    return local;
+}
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
-// Sleeping and millisecond ticks.
+// Sleeping, millisecond ticks and the local time of day.
 #include <cstdint>
+#include <ctime>
+#include <optional>
 
 namespace platform {
 
@@ -10,5 +12,9 @@ void Sleep(uint32_t ms);
 uint64_t GetTickCount64();
 // The same tick cut to 32 bits: wraps after about 49.7 days, so compare by subtraction.
 uint32_t GetTickCount();
+
+// The local date and time now; nullopt when the system cannot give it. Safe to call from
+// several threads at once (std::localtime is not: it fills one shared buffer).
+std::optional<std::tm> GetLocalTimeNow();
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "core/chessboard_id.h"
 #include "core/move_text.h"
 #include "gui/core/gui_log.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
@@ -83,10 +83,7 @@ TSolvedProblemSummary DecodeSummary(const uint8_t* p) {
 
 // The outcome stamp: local date and time now, the solving time and the constant.
 TSolvedProblemOutcome MakeOutcome(uint32_t nSolvingMs) {
-    static std::mutex timeMutex;  // localtime shares one buffer
-    std::lock_guard<std::mutex> guard(timeMutex);
-    const std::time_t now = std::time(nullptr);
-    const std::tm* t = std::localtime(&now);
+    const std::optional<std::tm> t = platform::GetLocalTimeNow();
     TSolvedProblemOutcome o;
     if (t) {
         o.m_nDate = uint32_t((t->tm_year + 1900) * 10000 + (t->tm_mon + 1) * 100 + t->tm_mday);

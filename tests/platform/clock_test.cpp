@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 TEST(Clock, TicksAreMonotonicAndSleepWaits)
 {
     const uint64_t start = platform::GetTickCount64();
@@ -17,4 +19,19 @@ TEST(Clock, TicksAreMonotonicAndSleepWaits)
     EXPECT_LT(elapsed32, 5000u);
     const uint32_t low = static_cast<uint32_t>(platform::GetTickCount64());
     EXPECT_LE(platform::GetTickCount() - low, 1u);
+}
+
+TEST(Clock, LocalTimeNowIsTheLocalTimeOfTheSystem)
+{
+    const std::time_t before = std::time(nullptr);
+    const auto local = platform::GetLocalTimeNow();
+    const std::time_t after = std::time(nullptr);
+    ASSERT_TRUE(local);
+    std::tm copy = *local;
+    // Read back through the system's own conversion: the moment lies between the two reads.
+    const std::time_t now = std::mktime(&copy);
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+    EXPECT_GE(local->tm_year, 120);
+    EXPECT_LE(local->tm_mday, 31);
 }

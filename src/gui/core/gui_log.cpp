@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system_info.h"
 
@@ -12,16 +12,11 @@ std::wstring g_strGuiLogPath;
 
 namespace {
 
-// std::localtime shares one buffer between threads.
-std::mutex g_timeMutex;
-
 std::string FormatLocalTime()
 {
-    const std::time_t now = std::time(nullptr);
     char buffer[128] = {};
-    std::lock_guard<std::mutex> lock(g_timeMutex);
-    if (const std::tm* pTime = std::localtime(&now)) {
-        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", pTime);
+    if (const auto local = platform::GetLocalTimeNow()) {
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &*local);
     }
     return buffer;
 }
