@@ -1,13 +1,8 @@
 #include "app/console_program.h"
 #include "app/precalc_command.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <exception>
-#include <memory>
-#include <set>
 
-#include "core/chess_exception.h"
 #include "engine_version.h"
 #include "parallel/progress.h"
 #include "platform/console.h"
@@ -65,21 +60,13 @@ std::string ToUtf8(const std::wstring& ws)
 bool LoadProblems(const std::string& sFile, TProblemMap& problems, FILE* pErr)
 {
     ReportProblemsRead.store(false);
-    std::string sError;
     try {
         ReadProblemFile(platform::Utf8ToWide(sFile), problems, false);
         return true;
-    } catch (const std::string& s) {
-        sError = s;
-    } catch (const std::wstring& ws) {
-        sError = ToUtf8(ws);
-    } catch (const ChessException& e) {
-        sError = e.GetText();
-    } catch (const std::exception& e) {
-        sError = e.what();
+    } catch (...) {
+        std::fprintf(pErr, "quarnel: %s\n", GetCurrentExceptionText().c_str());
+        return false;
     }
-    std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
-    return false;
 }
 
 // Owns the problems read from a file.

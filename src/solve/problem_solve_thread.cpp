@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
-#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
@@ -92,22 +92,29 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
 
 }  // namespace
 
+std::string GetCurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const std::string& s) {
+        return s;
+    } catch (const std::wstring& ws) {
+        return platform::WideToUtf8(ws);
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
 void ProblemSolveThread(TChessProblem& problem, TSolveOutcome& outcome)
 {
     std::string sError;
     try {
         RunAndReport(problem, outcome);
         return;
-    } catch (const ChessException& e) {
-        sError = e.GetText();
-    } catch (const std::string& s) {
-        sError = s;
-    } catch (const std::wstring& ws) {
-        sError = platform::WideToUtf8(ws);
-    } catch (const std::exception& e) {
-        sError = e.what();
     } catch (...) {
-        sError = "Unknown error";
+        sError = GetCurrentExceptionText();
     }
     // 12. Errors: the problem no longer runs; the text goes to the user or the caller.
     outcome.m_bError = true;

@@ -22,6 +22,11 @@ struct TSolveOutcome {
     std::string m_sError;               // the exception's text (an invalid position's set-up message)
 };
 
+// The text of the exception being handled (call it inside a catch block): what() of a
+// standard exception (a ChessException's message among them), a thrown string (a wide one
+// as UTF-8), else "Unknown error".
+std::string GetCurrentExceptionText();
+
 // The thread routine: solves the problem from its root position with the problem's
 // options and the requested solve mode and thread count. Never throws.
 void ProblemSolveThread(TChessProblem& problem, TSolveOutcome& outcome);

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "core/chess_exception.h"
@@ -264,6 +266,29 @@ TEST(EngineRun, EachRunStartsRunningAfterAStoppedOne)
     RunEngine(problems[1], info, false, nullptr, 0, false, {});
     RunEngine(problems[1], info, false, nullptr, 0, false, {});
     EXPECT_EQ(statesAtStart, (std::vector<uint8_t>{SOLVE_RUN, SOLVE_RUN}));
+}
+
+TEST(SolveThread, EveryKindOfThrownErrorGivesItsText)
+{
+    const struct {
+        std::function<void()> fnThrow;
+        const char* szText;
+    } cases[] = {
+        {[] { throw ChessException("Illegal number of kings."); }, "Illegal number of kings."},
+        {[] { throw std::runtime_error("Cannot allocate memory"); }, "Cannot allocate memory"},
+        {[] { throw std::string("Error in line 3"); }, "Error in line 3"},
+        {[] { throw std::wstring(L"B\u0142\u0105d"); }, "B\xc5\x82\xc4\x85" "d"},
+        {[] { throw 42; }, "Unknown error"},
+    };
+    for (const auto& c : cases) {
+        std::string sText;
+        try {
+            c.fnThrow();
+        } catch (...) {
+            sText = GetCurrentExceptionText();
+        }
+        EXPECT_EQ(sText, c.szText);
+    }
 }
 
 TEST(SolveThread, StackGrowsWithThePlies)
