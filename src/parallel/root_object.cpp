@@ -1,5 +1,6 @@
 #include "parallel/root_object.h"
 
+#include "parallel/root_move_distribution.h"
 #include "parallel/search_context.h"
 #include "platform/system_info.h"
 
@@ -14,14 +15,7 @@ TMultithreadedRoot::~TMultithreadedRoot() { FreeSearchContext(&m_Root); }
 
 uint8_t TMultithreadedRoot::GetLowestCompletedPass() {
     platform::CCriticalSectionScope lock(m_Lock);
-    int lowest = 255;
-    for (size_t i = 0; i < m_vResults.size(); ++i) {
-        if (m_vResults[i] >= 0) continue;
-        const int started = i < m_vStartedPasses.size() ? m_vStartedPasses[i] : 0;
-        const int active = i < m_vActiveThreads.size() ? m_vActiveThreads[i] : 0;
-        if (started < lowest) lowest = started - active;
-    }
-    return uint8_t(lowest < 0 ? 0 : lowest);
+    return FindLeastEndedRunCount(m_vResults.size(), m_vResults, m_vStartedPasses, m_vActiveThreads);
 }
 
 void TMultithreadedRoot::SetThreadCount(int16_t n) {

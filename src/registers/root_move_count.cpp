@@ -3,12 +3,5 @@
 
 uint8_t TRootMoveDistribution::GetLeastEndedRunCount() {
     platform::CCriticalSectionScope scope(m_cs);
-    uint8_t v = 255;
-    for (size_t i = 0; i < m_vMoves.size(); ++i) {
-        if (m_vState[i] >= 0) continue;
-        // The comparison takes the start count alone, the stored value is the difference:
-        // among moves with equal start counts only the first sets it.
-        if (m_vStartCount[i] < v) v = uint8_t(m_vStartCount[i] - m_vRunningCount[i]);
-    }
-    return v;
+    return FindLeastEndedRunCount(m_vMoves.size(), m_vState, m_vStartCount, m_vRunningCount);
 }
