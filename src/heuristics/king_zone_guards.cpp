@@ -16,7 +16,7 @@ uint8_t CountWhitePiecesGuardingBlackKingZone(const TChessboard& b) {
             uint8_t list[64];
             const uint8_t n = ListUnpinnedWhiteNonKingAttackersOfSquare(b, int8_t(f), int8_t(r), list);
             for (uint8_t i = 0; i < n; ++i) {
-                const uint8_t s = list[i] & 0x3F;
+                const uint8_t s = list[i] & ATTACKER_SQUARE_MASK;
                 if (seen[s] || b.squares[s] == WHITE_PAWN) continue;
                 seen[s] = true;
                 ++count;

@@ -1,6 +1,5 @@
 #include "heuristics/safe_checks.h"
 
-#include "core/attackers.h"
 #include "core/movegen.h"
 #include "search/capture_predicates.h"
 #include "search/legal_filters.h"
@@ -18,12 +17,7 @@ bool HasSafeCheckingMoveForWhitePiece(TChessboard& b, uint8_t square, uint8_t) {
         if (!DoesWhiteMoveGiveCheck(b, m)) continue;
         CPositionSnapshot keep(b);
         CTemporaryMove move(&b, m.from, m.to, m.kind & MOVE_KIND_MASK);
-        uint8_t list[64];
-        const uint8_t checkers = ListWhiteAttackersOfSquare(b, b.blackKingFile, b.blackKingRank, list);
-        uint8_t direct = 0, checker = NO_SQUARE;
-        for (uint8_t k = 0; k < checkers; ++k)
-            if (!(list[k] & 0x80)) ++direct, checker = list[k] & 0x3F;
-        b.blackKingChecker = direct > 1 ? MANY_CHECKERS : checker;
+        b.blackKingChecker = CollectWhiteAttackersOfSquare(b, b.blackKingFile, b.blackKingRank);
         if (!CanBlackCaptureOnSquare(b, int8_t(FileOf(m.to)), int8_t(RankOf(m.to)))) return true;
     }
     return false;
