@@ -33,27 +33,15 @@ uint8_t GenerateLegalBlackMoves(TChessboard& b, TMove* moves) {
     return FilterLegalBlackMoves(b, moves, GenerateBlackMovesForAnalysis(b, moves));
 }
 
-namespace {
-
-bool AreSquaresBetweenEmpty(const TChessboard& b, int from, int to) {
-    int df = FileOf(uint8_t(to)) - FileOf(uint8_t(from)), dr = RankOf(uint8_t(to)) - RankOf(uint8_t(from));
-    int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-    int f = FileOf(uint8_t(from)) + sf, r = RankOf(uint8_t(from)) + sr;
-    while (f != FileOf(uint8_t(to)) || r != RankOf(uint8_t(to))) {
-        if (b.squares[MakeSquare(f, r)]) return false;
-        f += sf, r += sr;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool IsMoveGeometryValid(const TChessboard& b, TMove m) {
     if (m.from >= 64 || m.to >= 64) return false;
     if (m.from == m.to) return (b.playFlags & PLAY_ONE_COLOR_MASK) != 0;
     uint8_t piece = b.squares[m.from];
     int df = FileOf(m.to) - FileOf(m.from), dr = RankOf(m.to) - RankOf(m.from);
     int adf = std::abs(df), adr = std::abs(dr);
+    auto isPathEmpty = [&] {
+        return IsPathBetweenEmpty(b.squares, FileOf(m.from), RankOf(m.from), FileOf(m.to), RankOf(m.to));
+    };
     switch (piece & KIND_MASK & ~PAWN_MARK) {
         case KIND_KING: {
             if (adf <= 1 && adr <= 1) return true;
@@ -78,9 +66,9 @@ bool IsMoveGeometryValid(const TChessboard& b, TMove m) {
             if (white) return IsBlackPawnCode(b.squares[e]) && RankOf(uint8_t(e)) == 4 && RankOf(b.lastMove.from) == 6;
             return b.squares[e] == WHITE_PAWN && RankOf(uint8_t(e)) == 3 && RankOf(b.lastMove.from) == 1;
         }
-        case KIND_BISHOP: return adf == adr && AreSquaresBetweenEmpty(b, m.from, m.to);
-        case KIND_ROOK: return (df == 0 || dr == 0) && AreSquaresBetweenEmpty(b, m.from, m.to);
-        case KIND_QUEEN: return (adf == adr || df == 0 || dr == 0) && AreSquaresBetweenEmpty(b, m.from, m.to);
+        case KIND_BISHOP: return adf == adr && isPathEmpty();
+        case KIND_ROOK: return (df == 0 || dr == 0) && isPathEmpty();
+        case KIND_QUEEN: return (adf == adr || df == 0 || dr == 0) && isPathEmpty();
         case KIND_KNIGHT: return adf * adr == 2;
         default: return false;
     }
