@@ -5,15 +5,7 @@
 #include "parallel/search_context.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
-
-namespace {
-
-int KingDistance(uint8_t a, uint8_t b) {
-    const int df = AbsOf(FileOf(a) - FileOf(b)), dr = AbsOf(RankOf(a) - RankOf(b));
-    return df > dr ? df : dr;
-}
-
-}  // namespace
+#include "search/square_geometry.h"
 
 bool CanSomeBlackPawnMove(const TChessboard& b) {
     if (!b.blackPawns) return false;

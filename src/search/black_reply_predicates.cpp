@@ -8,13 +8,9 @@
 #include "search/exchange.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-bool IsNextTo(int f1, int r1, int f2, int r2) {
-    int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return (df > dr ? df : dr) == 1;
-}
 
 // A move the static rules cannot judge (en passant, castling) is tried on the next ply
 // slot; without a context it cannot be tried and counts as legal.

@@ -7,6 +7,7 @@
 #include "search/castling_rights.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ struct TSide {
                   : IsBlackEnPassantCapturePinned(b, int8_t(ff), int8_t(fr), int8_t(tf), int8_t(tr), captured)) != 0;
     }
 };
-
-bool IsAligned(int df, int dr) { return (df || dr) && (df == 0 || dr == 0 || df == dr || df == -dr); }
-
-// (f, r) shares a line with (kf, kr) and the squares between are empty.
-bool SeesAlongLine(const TChessboard& b, int f, int r, int kf, int kr) {
-    return IsAligned(kf - f, kr - r) && IsPathBetweenEmpty(b.squares, f, r, kf, kr);
-}
 
 // A piece of the mover's kind `kind` arriving on (f, r) attacks the other king.
 template <bool W>

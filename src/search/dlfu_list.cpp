@@ -11,13 +11,9 @@
 #include "search/black_mobility.h"
 #include "search/exchange.h"
 #include "search/lines.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-int KingDistance(uint8_t a, uint8_t b) {
-    const int df = AbsOf(FileOf(a) - FileOf(b)), dr = AbsOf(RankOf(a) - RankOf(b));
-    return df > dr ? df : dr;
-}
 
 // The square the piece now on `square` stood on where the line began: walking up the
 // parent links, a move that ended on the traced square moves it back to its from-square.

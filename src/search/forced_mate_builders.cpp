@@ -8,13 +8,9 @@
 #include "search/lines.h"
 #include "search/move_list_utilities.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-bool IsNextTo(int f1, int r1, int f2, int r2) {
-    int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return (df > dr ? df : dr) == 1;
-}
 
 bool IsListed(const TMove* moves, uint8_t count, TMove m) {
     for (int i = 0; i < count; ++i)

@@ -11,17 +11,13 @@
 #include "search/exchange.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 #include "search/square_support.h"
 
 namespace {
 
 int8_t F(uint8_t square) { return int8_t(FileOf(square)); }
 int8_t R(uint8_t square) { return int8_t(RankOf(square)); }
-int KingDistance(int f1, int r1, int f2, int r2) {
-    int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return df > dr ? df : dr;
-}
-int KingDistance(uint8_t a, uint8_t b) { return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
 uint8_t ValueOf(uint8_t code) { return PieceCaptureWeight[code & KIND_MASK]; }
 
 // Smallest exchange value among the unmarked entries; 255 when there is none.

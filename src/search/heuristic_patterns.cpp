@@ -6,17 +6,7 @@
 #include "parallel/search_context.h"
 #include "search/black_king_zone.h"
 #include "search/position_snapshot.h"
-
-namespace {
-
-int Chebyshev(int f1, int r1, int f2, int r2) {
-    int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return df > dr ? df : dr;
-}
-
-bool IsEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
-
-}  // namespace
+#include "search/square_geometry.h"
 
 bool IsBlackRookSecureAgainstMinorPieces(const TChessboard& b) {
     uint8_t rook = NO_SQUARE;
@@ -25,10 +15,10 @@ bool IsBlackRookSecureAgainstMinorPieces(const TChessboard& b) {
     if (rook == NO_SQUARE) return false;
     const int rf = FileOf(rook), rr = RankOf(rook), kf = b.blackKingFile, kr = b.blackKingRank;
     const int df = AbsOf(rf - kf), dr = AbsOf(rr - kr);
-    if (Chebyshev(rf, rr, kf, kr) == 1) return false;
+    if (KingDistance(rf, rr, kf, kr) == 1) return false;
     if (IsSquareAttackedByWhite(b, int8_t(rf), int8_t(rr))) return false;
     if (df == dr) return false;
-    if (Chebyshev(rf, rr, kf, kr) <= 2) {
+    if (KingDistance(rf, rr, kf, kr) <= 2) {
         const int wf = b.whiteKingFile, wr = b.whiteKingRank;
         if (AbsOf(wf - kf) == AbsOf(wr - kr) && wf != kf && IsPathBetweenEmpty(b.squares, wf, wr, kf, kr)) {
             uint8_t beyond = 0;
@@ -98,7 +88,7 @@ bool ShouldAssertBlackKingSurrounded(TChessboard& b) {
                 innerFree = IsOnBoard(f, r) && !IsEdge(f, r) && !(b.squares[MakeSquare(f, r)] & COLOR_BLACK);
             }
             if (!innerFree) return false;
-            if (Chebyshev(kf, kr, wf, wr) == 2 && b.blackQueens) {
+            if (KingDistance(kf, kr, wf, wr) == 2 && b.blackQueens) {
                 if (inCorner) return false;
                 if (AbsOf(kf - wf) + AbsOf(kr - wr) < 4) {
                     if (kf == 0 || kf == 7) {
@@ -131,8 +121,8 @@ bool IsEdgeFirstDefencePattern(TChessboard& b) {
     // rank, under a black pawn, and the black king has no flight.
     const TMove whiteMove = b.lastMove;
     if (whiteMove.to < 8 && b.squares[whiteMove.to] == WHITE_KING && b.squares[whiteMove.to + 8] == BLACK_PAWN &&
-        Chebyshev(b.whiteKingFile, b.whiteKingRank, kf, kr) == 2 &&
-        Chebyshev(parent->whiteKingFile, parent->whiteKingRank, kf, kr) > 2 &&
+        KingDistance(b.whiteKingFile, b.whiteKingRank, kf, kr) == 2 &&
+        KingDistance(parent->whiteKingFile, parent->whiteKingRank, kf, kr) > 2 &&
         !BlackKingHasFlightSquare(b, int8_t(kf), int8_t(kr)))
         return true;
     // Pattern B: minor pieces only, the black king on the edge, Black's bishop (or one-colour

@@ -2,10 +2,9 @@
 
 #include "core/attacks.h"
 #include "heuristics/safe_checks.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-bool IsAligned(int df, int dr) { return (df || dr) && (df == 0 || dr == 0 || df == dr || df == -dr); }
 
 // Walk diagonally from (f, r) towards the king: 1 at the first square within one step of
 // it, 0 at an occupied square met first or at the edge.

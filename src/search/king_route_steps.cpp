@@ -5,13 +5,9 @@
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 #include "search/king_route_search.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-int Chebyshev(uint8_t a, uint8_t b) {
-    int df = AbsOf(FileOf(a) - FileOf(b)), dr = AbsOf(RankOf(a) - RankOf(b));
-    return df > dr ? df : dr;
-}
 
 // The problem's solve state is at least `level` and aimed at every thread or this one.
 bool IsStateRaisedForThread(const TChessboard& b, uint8_t level) {
@@ -121,12 +117,12 @@ uint8_t EvaluateWhiteKingKeySquareRace(TChessboard& b, const TKingRouteMap* map,
     const int plies = b.pliesLeft;
     const uint8_t wk = b.GetWhiteKingSquare();
     int u = (b.squares[k1] & COLOR_BLACK) ? 1 : 0;
-    if (data.m_bKeySquareParity && a >= 0 && a < 64) u = Chebyshev(k1, uint8_t(a)) % 2 == 0 ? 1 : 0;
+    if (data.m_bKeySquareParity && a >= 0 && a < 64) u = KingDistance(k1, uint8_t(a)) % 2 == 0 ? 1 : 0;
     if (u == 1 && wk == k2) {
         if (pOut) *pOut = k1;
         return 0;
     }
-    const uint8_t parity = uint8_t((u + Chebyshev(wk, k2) + plies) & 1);
+    const uint8_t parity = uint8_t((u + KingDistance(wk, k2) + plies) & 1);
     if (!map) return parity;
 
     uint8_t pawns[24] = {};
@@ -175,7 +171,7 @@ uint8_t EvaluateWhiteKingKeySquareRace(TChessboard& b, const TKingRouteMap* map,
     if (f) {
         bool nearPawn = false;
         for (int i = 0; c >= 0 && i <= c && i < 24 && !nearPawn; ++i)
-            for (int j = 0; j < pawns[23] && !nearPawn; ++j) nearPawn = Chebyshev(route2[i], pawns[j]) <= 1;
+            for (int j = 0; j < pawns[23] && !nearPawn; ++j) nearPawn = KingDistance(route2[i], pawns[j]) <= 1;
         if (!nearPawn) {
             if (pOut && pawns[23] > 0) {
                 uint8_t toPawn[24];
@@ -201,7 +197,7 @@ uint8_t EvaluateWhiteKingKeySquareRace(TChessboard& b, const TKingRouteMap* map,
                 fromKing.m_aSquares[0] = wk;
                 fromKing.m_nCount = 1;
                 const uint8_t t2 = FindKingRouteStep(b, j, route2[1], map, fromKing, k2, nullptr);
-                if (t2 != NO_SQUARE && Chebyshev(t2, t) > 1) o = route2[1];
+                if (t2 != NO_SQUARE && KingDistance(t2, t) > 1) o = route2[1];
             }
             break;
         }
@@ -222,7 +218,7 @@ uint8_t* ListMarkedSquaresAroundSquareNearTarget(uint8_t* list, const uint8_t* r
             const int f = FileOf(centre) + xf, r = RankOf(centre) + xr;
             if (!IsUsable(map, f, r)) continue;
             const uint8_t s = MakeSquare(f, r);
-            if (Chebyshev(s, reference) != 1 || IsListed(list, list[23], s)) continue;
+            if (KingDistance(s, reference) != 1 || IsListed(list, list[23], s)) continue;
             list[list[23]++] = s;
         }
     return list;

@@ -3,13 +3,9 @@
 #include "core/attackers.h"
 #include "core/attacks.h"
 #include "search/lines.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-int KingDistance(uint8_t a, uint8_t b) {
-    const int df = AbsOf(FileOf(a) - FileOf(b)), dr = AbsOf(RankOf(a) - RankOf(b));
-    return df > dr ? df : dr;
-}
 
 void AddSquare(TKnightCover& c, int f, int r) {
     if (!IsOnBoard(f, r)) return;

@@ -1,10 +1,10 @@
 #include "search/white_figure_confinement.h"
 
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
 
-bool IsEdge(int f, int r) { return f == 0 || f == 7 || r == 0 || r == 7; }
 bool IsCorner(int f, int r) { return (f == 0 || f == 7) && (r == 0 || r == 7); }
 
 // Depth guard of the rebound recursion (each step goes to an edge square next to the last).

@@ -6,13 +6,9 @@
 #include "search/capture_predicates.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-bool IsNextTo(int f1, int r1, int f2, int r2) {
-    int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return (df > dr ? df : dr) == 1;
-}
 
 uint8_t ValueOn(const TChessboard& b, uint8_t square) { return PieceCaptureWeight[b.squares[square] & KIND_MASK]; }
 

@@ -10,13 +10,9 @@
 #include "search/black_reply_sweeps.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-int Chebyshev(int f1, int r1, int f2, int r2) {
-    int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return df > dr ? df : dr;
-}
 
 bool IsInList(const uint8_t* list, uint8_t square) {
     if (!list) return false;
@@ -27,7 +23,7 @@ bool IsInList(const uint8_t* list, uint8_t square) {
 
 // The white king takes on q: it stands next to q and Black does not cover q once it left.
 bool CanWhiteKingTakeOn(TChessboard& b, uint8_t q) {
-    if (Chebyshev(b.whiteKingFile, b.whiteKingRank, FileOf(q), RankOf(q)) != 1) return false;
+    if (KingDistance(b.whiteKingFile, b.whiteKingRank, FileOf(q), RankOf(q)) != 1) return false;
     CSquareBlank lift(b, b.GetWhiteKingSquare());
     return !IsSquareAttackedByBlack(b, int8_t(FileOf(q)), int8_t(RankOf(q)));
 }
@@ -190,7 +186,7 @@ uint8_t FindWhiteKingSquareForMatingCapture(TChessboard& b, const uint8_t* recor
     uint8_t best = NO_SQUARE;
     int bestDistance = 99;
     for (int i = 0; i < list[64]; ++i) {
-        const int d = Chebyshev(b.whiteKingFile, b.whiteKingRank, FileOf(list[i]), RankOf(list[i]));
+        const int d = KingDistance(b.whiteKingFile, b.whiteKingRank, FileOf(list[i]), RankOf(list[i]));
         if (d < bestDistance) bestDistance = d, best = list[i];
     }
     return best;

@@ -3,15 +3,9 @@
 #include "core/attacks.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-bool IsAligned(int df, int dr) { return (df || dr) && (df == 0 || dr == 0 || df == dr || df == -dr); }
-
-// (f, r) shares a line with (kf, kr) and the squares between are empty.
-bool SeesAlongLine(const TChessboard& b, int f, int r, int kf, int kr) {
-    return IsAligned(kf - f, kr - r) && IsPathBetweenEmpty(b.squares, f, r, kf, kr);
-}
 
 // The first piece beyond (f, r), walking away from (kf, kr), is a white slider of that line.
 bool WhiteSliderBeyond(const TChessboard& b, int f, int r, int kf, int kr) {

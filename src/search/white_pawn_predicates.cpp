@@ -7,15 +7,9 @@
 #include "search/black_figure_reach.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
+#include "search/square_geometry.h"
 
 namespace {
-
-int KingDistance(int f1, int r1, int f2, int r2) {
-    const int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return df > dr ? df : dr;
-}
-
-int KingDistance(uint8_t a, uint8_t b) { return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
 
 bool HasBlackOfficer(const TChessboard& b) { return (b.blackQueens | b.blackRooks | b.blackBishops | b.blackKnights) != 0; }
 

@@ -1,0 +1,27 @@
+#pragma once
+// The geometry of two squares that the predicates share: king distance, touching squares,
+// common lines and the edge.
+#include <cstdint>
+
+#include "core/attacks.h"
+#include "core/chessboard.h"
+
+// King steps from one square to the other: the larger of the file and rank distances.
+inline int KingDistance(int f1, int r1, int f2, int r2) {
+    const int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
+    return df > dr ? df : dr;
+}
+inline int KingDistance(uint8_t a, uint8_t b) { return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
+
+// Two different squares that touch.
+inline bool IsNextTo(int f1, int r1, int f2, int r2) { return KingDistance(f1, r1, f2, r2) == 1; }
+
+// The step (df, dr) is not zero and runs along a rank, a file or a diagonal.
+inline bool IsAligned(int df, int dr) { return (df || dr) && (df == 0 || dr == 0 || df == dr || df == -dr); }
+
+// (f, r) shares a line with (kf, kr) and the squares between are empty.
+inline bool SeesAlongLine(const TChessboard& b, int f, int r, int kf, int kr) {
+    return IsAligned(kf - f, kr - r) && IsPathBetweenEmpty(b.squares, f, r, kf, kr);
+}
+
+inline bool IsEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
