@@ -54,6 +54,14 @@ void RecordKey(TChessboard& root, const TChessboard* pAfter, TMove move, CMoveVe
     }
 }
 
+// Records a key and tells whether the run ends with it: the first key when only one is
+// wanted, or a key count that one of the stop options names.
+bool RecordKeyAndTestStop(TChessboard& root, const TChessboard* pAfter, TMove move, CMoveVector* pResults) {
+    RecordKey(root, pAfter, move, pResults);
+    const TChessProblem* p = root.problem;
+    return StopsAtFirstKey(p) || (p && IsKeyCountStopMet(p, p->CopySolutions().size()));
+}
+
 template <bool LogMoves>
 int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
                          bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
@@ -63,7 +71,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
     TSearchContext* ctx = root.context;
     const int16_t worker = WorkerIndex(root);
 
-    // 1. Set-up.
+    // Set-up.
     if (ctx && root.pliesLeft == root.rootPlies) {
         if (!problem || !problem->IsGameLineStart()) ctx->m_SearchData.ResetForRun(true);
         ctx->m_SearchData.m_pRootPos = &root;
@@ -87,7 +95,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
     if (!root.parent) root.rootPlies = plies;
     root.pass = firstPass;
 
-    // 4. Root moves.
+    // Root moves.
     TMove moves[256];
     uint8_t count = GenerateWhiteMovesForAnalysis(root, moves);
     if (plies == 1) {
@@ -107,10 +115,8 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
         if (plies < 6) count = ScoreAndSortWhiteMoves(root, count, moves);
         else count = PrepareRootMoves(root, count, moves, established, &nEstablished);
         for (uint8_t i = 0; i < nEstablished; ++i) {
-            RecordKey(root, nullptr, established[i], pResults);
             keyFound = true;
-            if (StopsAtFirstKey(problem) || (problem && IsKeyCountStopMet(problem, problem->CopySolutions().size())))
-                return 1;
+            if (RecordKeyAndTestStop(root, nullptr, established[i], pResults)) return 1;
         }
         if (problem && (problem->m_nRequiredHeur & ~root.Heur)) return ROOT_REQUIRES_HEURISTICS;
         if (prepareOnly) return ROOT_PREPARED_ONLY;
@@ -119,7 +125,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
         return ROOT_PREPARED_ONLY;
     }
 
-    // 5. Status bytes, the root tables.
+    // Status bytes, the root tables.
     uint8_t status[256];
     for (uint8_t i = 0; i < count; ++i) status[i] = STATUS_UNDECIDED;
     if (ctx && plies < TSearchData::PLY_SLOTS) {
@@ -128,7 +134,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
     }
     if (problem && !problem->IsGameLineStart()) problem->m_nTotal.store(count, std::memory_order_relaxed);
 
-    // 6. First pass: the quick pass unless the register starts fresh.
+    // First pass: the quick pass unless the register starts fresh.
     uint8_t pass = (g_Settings.ClearRegisterOnStartSolving && freshRegister) ? firstPass : 0;
     // Without heuristics a pass with heuristics would repeat the pass without them.
     auto passAfterQuick = [&]() -> uint8_t { return (root.Heur == 0 || firstPass == 2) ? 2 : 1; };
@@ -136,7 +142,9 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
 
     bool stopped = false;
     while (pass <= 2 && !stopped) {
-        // 7.1 - 7.3.
+        // Pass 2 (without heuristics) is skipped when the caller stops without it (unless an
+        // edge heuristic is set) or the context does not run it. With heuristics set, relaxed
+        // ones run as pass 1 once more while they can be relaxed; else they are dropped.
         if (pass == 2 && stopWithoutPass2 && !(root.Heur & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED))) break;
         if (pass == 2 && root.Heur != 0) {
             if (root.pliesLeft > 1 && (!keyFound || (problem && !problem->m_bStopRelaxHeuristicsOnFirstSolution)) &&
@@ -180,9 +188,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
                 if (forced) {
                     status[k] = STATUS_KEY;
                     keyFound = true;
-                    RecordKey(root, nullptr, moves[k], pResults);
-                    if (StopsAtFirstKey(problem)) return 1;
-                    if (problem && IsKeyCountStopMet(problem, problem->CopySolutions().size())) return 1;
+                    if (RecordKeyAndTestStop(root, nullptr, moves[k], pResults)) return 1;
                 }
                 continue;
             }
@@ -209,9 +215,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
             if (r >= SEARCH_MATE) {
                 status[k] = STATUS_KEY;
                 keyFound = true;
-                RecordKey(root, child, moves[k], pResults);
-                if (StopsAtFirstKey(problem)) return 1;
-                if (problem && IsKeyCountStopMet(problem, problem->CopySolutions().size())) return 1;
+                if (RecordKeyAndTestStop(root, child, moves[k], pResults)) return 1;
             } else if (r == SEARCH_NO_MATE && pass != 0) {
                 status[k] = 0;
             }
@@ -224,7 +228,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
         pass = pass == 0 ? passAfterQuick() : uint8_t(pass + 1);
     }
 
-    // 8. End.
+    // End.
     if (root.pass > 2) root.pass = 2;
     if (stopped && ctx) ctx->m_SearchData.m_bRunStopped = 1;
     // The problem record has no completion callback of its own; the solution callback must
