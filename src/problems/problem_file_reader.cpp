@@ -153,8 +153,13 @@ void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNex
             if (to < 0)
                 throw std::string("Invalid correct answer ('to' element): ") + sToText;
             TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
-            if (sTo.size() == 3)
+            if (sTo.size() == 3) {
                 move.kind = FigureLetterToKind(sTo[2]);
+                // No man promotes to a king or a pawn: such an answer could never be met,
+                // and the writer has no text for it.
+                if (move.kind == KIND_KING || move.kind == KIND_PAWN)
+                    throw std::string("Invalid correct answer ('to' element): ") + sToText;
+            }
             add(move);
             sLexeme = NextLexem(cursor);
             continue;

@@ -342,6 +342,8 @@ TEST_F(ProblemFile, BadFilesFailWithTheirMessages)
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: e2 e4 }", "Hyphen expected to separate correct answer elements"},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: e2-e444 }", "Invalid correct answer ('to' element): e444"},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: e2-e44 }", "Unknown figure letter: 4"},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: e7-e8K }", "Invalid correct answer ('to' element): e8K"},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 SWM: c1-d1p }", "Invalid correct answer ('to' element): d1p"},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: i2-e4 }", "Invalid correct answer ('from' element): i2"},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: x }", "Invalid correct answer ('from' element): x"},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: 0-1 }", "Invalid correct answer: 1"},
