@@ -192,18 +192,23 @@ int RunRegress(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
     });
     const bool bTerminal = platform::IsStandardErrorTerminal();
     size_t nErrors = 0;
+    size_t nStopped = 0;  // a stopped run (the time limit above all) has checked nothing
     RegressionRunning.store(1);
     RunRegressionTest(owner.m_map, false, options.m_bQuick, [&](TChessProblem& problem, const TSolveOutcome& outcome) {
         if (outcome.m_bError) {
             ++nErrors;
             std::fprintf(pErr, "quarnel: problem %u: %s\n", problem.GetId(), outcome.m_sError.c_str());
-        } else if (bTerminal) {
+            return;
+        }
+        if (outcome.m_info.m_bStopped)
+            ++nStopped;
+        if (bTerminal) {
             platform::WriteToStandardError("Problem " + std::to_string(problem.GetId()) + ": " +
                                                ToUtf8(outcome.m_wsResultText) + "\n");
         }
     });
     SetRegressionLogEcho({});
-    return nFailed == 0 && nErrors == 0 ? kExitOk : kExitFailure;
+    return nFailed == 0 && nErrors == 0 && nStopped == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace

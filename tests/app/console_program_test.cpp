@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/chessboard.h"
+#include "problems/chess_problem.h"
+#include "solve/engine_run.h"
+#include "solve/solve_control.h"
 #include "solve/solve_test_util.h"
 
 namespace {
@@ -186,6 +192,28 @@ TEST(ConsoleProgram, RegressWritesTheLogKeepsABackupAndEchoesEachLine)
     EXPECT_NE(sLog.find("[AllSolutions, 1thrd(s)] Test #2 M0 ok ("), std::string::npos) << sLog;
     EXPECT_NE(sLog.find("[AllSolutions, 1thrd(s)] Prob.#4 M0 "), std::string::npos) << sLog;
     EXPECT_NE(sLog.find("Test #6 M0 failed:\n\tfound:\n\tshould be:\n1. Ka1-b1\n"), std::string::npos) << sLog;
+}
+
+// A run that the time limit stops has checked nothing: neither command reports success.
+TEST(ConsoleProgram, ARunStoppedByTheTimeLimitIsNoSuccess)
+{
+    CTemporaryStartDirectory dir("quarnel_console_stopped");
+    WriteTextFile(dir.File("p.cp"), "UTF-8\n1 #1\n{\n\tFEN: 6k1/8/6K1/8/8/8/8/R7\n\tAnswer: Ra1-a8\n}\n");
+    // A search that polls the solve state, as the real one does, and never ends by itself.
+    SetRootSolveFunction([](TChessboard& root, uint16_t, CMoveVector&, bool) -> int8_t {
+        while (root.problem->m_chSolveState.load() != SOLVE_STOP)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
+    });
+    const int32_t nSavedLimit = SolveTimeLimitSeconds.exchange(0);
+    const TRun solve = RunProgram({"solve", dir.File("p.cp").string()});
+    const TRun regress = RunProgram({"regress", dir.File("p.cp").string()});
+    SolveTimeLimitSeconds.store(nSavedLimit);
+    SetRootSolveFunction({});
+    EXPECT_EQ(solve.m_nExit, kExitFailure) << solve.m_sOut;
+    EXPECT_NE(solve.m_sOut.find("time limit hit"), std::string::npos) << solve.m_sOut;
+    EXPECT_EQ(regress.m_nExit, kExitFailure) << regress.m_sOut;
+    EXPECT_NE(regress.m_sOut.find("Test #1 M0 stopped ("), std::string::npos) << regress.m_sOut;
 }
 
 }  // namespace
