@@ -151,16 +151,14 @@ TEST(BlackKingZone, WhitePieceNearZone) {
         {"8/8/R7/4k3/8/8/8/K7 w", "a6", true},
         {"8/8/RN6/4k3/8/8/8/K7 w", "a6", false},
         {"8/8/8/4k3/8/8/8/K6N w", "h1", false},   // 3 files, 4 ranks
-        {"8/8/8/4k3/8/8/7N/K7 w", "h2", true},    // 3 and 3, sum 6 > 5: no
-        {"8/8/8/4k3/8/4P3/8/K7 w", "e3", true},
-        {"8/8/8/4k3/4P3/8/8/K7 w", "e4", false},  // the king below the pawn's rank + 0
+        {"8/8/8/4k3/8/8/7N/K7 w", "h2", false},   // 3 and 3, sum 6 > 5: no
+        {"8/8/8/4k3/8/4P3/8/K7 w", "e3", true},   // the king two ranks above the pawn
+        {"8/8/8/4k3/4P3/8/8/K7 w", "e4", true},   // and one rank above it
         {"8/8/8/4k3/8/8/B7/K7 w", "a2", true},
         {"8/B7/8/2p1k3/8/8/8/K7 w", "a7", false},
         {"8/8/8/4k3/8/8/1B6/K7 w", "b2", true},
         {"8/8/8/4k3/8/8/1Q6/K7 w", "b2", true},
     };
-    cases[3].expected = false;
-    cases[5].expected = true;
     for (const auto& c : cases) {
         TChessboard b = Fen(c.fen);
         const uint8_t s = Sq(c.square);

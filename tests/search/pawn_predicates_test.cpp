@@ -205,7 +205,6 @@ TEST(BlackPawnPredicates, PawnUnblocksListedFigure) {
 }
 
 TEST(BlockadePatterns, Cases) {
-    
     TChessboard knight = Fen("7k/8/8/8/1p6/1Pp5/2P5/N6K w");
     EXPECT_EQ(CountBlockedWhitePieces(knight), 1);
     TChessboard open = Fen("7k/8/8/8/1p6/1P6/8/N6K w");
