@@ -241,7 +241,9 @@ private:
     std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> m_pPackedBuffer;
     std::atomic<std::uint8_t> m_bReadFailureLogged{0};
 
-    // Values file of 2-bit mode and its write queue.
+    // Values file of 2-bit mode and its write queue: a full queue of kValuesQueueLength
+    // values is handed to the flush vectors and written.
+    static constexpr std::size_t kValuesQueueLength = 16384;
     FILE* m_pValuesFile = nullptr;
     platform::CriticalSection m_queueLock{2000};
     platform::CriticalSection m_flushLock;
@@ -258,6 +260,8 @@ private:
     bool UnpackLZWCopy(const std::wstring& lzwPathCustom, const std::wstring& lzwPathProgram,
                        bool bMemoryRefused, bool bGenerating);
     bool AllocateData(std::uint64_t nSize);
+    // Room for a full queue and its flush copy; false when memory is short.
+    bool ReserveValuesQueues();
 };
 
 // A scratch file of the generation, removed when the guard goes.

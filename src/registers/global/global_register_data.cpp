@@ -388,12 +388,7 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t nIndex, std::uint16_t nValue)
 
 FILE* TGlobalRegister::OpenDetailsFile(const std::wstring& path, std::uint64_t nSize)
 {
-    try {
-        m_vQueueIndexes.reserve(16384);
-        m_vQueueValues.reserve(16384);
-        m_vFlushIndexes.reserve(16384);
-        m_vFlushValues.reserve(16384);
-    } catch (const std::bad_alloc&) {
+    if (!ReserveValuesQueues()) {
         return nullptr;
     }
     FILE* pFile = platform::OpenFile(path, "r+b");
@@ -462,7 +457,7 @@ bool TGlobalRegister::SetBitData(std::uint64_t nIndex, std::uint16_t nValue)
 {
     for (;;) {
         m_queueLock.Enter();
-        if (m_vQueueIndexes.size() < 16384) {
+        if (m_vQueueIndexes.size() < kValuesQueueLength) {
             m_vQueueIndexes.push_back(nIndex);
             m_vQueueValues.push_back(nValue);
             m_queueLock.Leave();
@@ -480,6 +475,19 @@ bool TGlobalRegister::SetBitData(std::uint64_t nIndex, std::uint16_t nValue)
             return false;
         }
     }
+}
+
+bool TGlobalRegister::ReserveValuesQueues()
+{
+    try {
+        m_vQueueIndexes.reserve(kValuesQueueLength);
+        m_vQueueValues.reserve(kValuesQueueLength);
+        m_vFlushIndexes.reserve(kValuesQueueLength);
+        m_vFlushValues.reserve(kValuesQueueLength);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 bool TGlobalRegister::AllocateData(std::uint64_t nSize)

@@ -136,16 +136,6 @@ std::unique_ptr<CRandomAccessPackedBufferBase> CreateLZWReader(std::uint32_t nBl
     return nullptr;
 }
 
-std::uint64_t GetLZWElementCount(CRandomAccessPackedBufferBase& buffer, std::uint32_t nBlockLength, bool bWide)
-{
-    if (nBlockLength == 8192) {
-        return bWide ? static_cast<CLZWBuffer16x8192&>(buffer).GetElementCount()
-                     : static_cast<CLZWBuffer8x8192&>(buffer).GetElementCount();
-    }
-    return bWide ? static_cast<CLZWBuffer16x16384&>(buffer).GetElementCount()
-                 : static_cast<CLZWBuffer8x16384&>(buffer).GetElementCount();
-}
-
 }  // namespace
 
 void ShowPrecalcQuotaWarning()
@@ -351,14 +341,10 @@ bool TGlobalRegister::OpenDataFile(const std::wstring& dataPath, bool bMemoryRef
                                   .c_str());
             return false;
         }
-        m_vQueueIndexes.reserve(16384);
-        m_vQueueValues.reserve(16384);
-        m_vFlushIndexes.reserve(16384);
-        m_vFlushValues.reserve(16384);
         m_nValuesFilePosition = 0;
         m_b2BitMode = 1;
         const int nValuesHeader = std::fgetc(m_pValuesFile);
-        if (nValuesHeader == EOF) {
+        if (nValuesHeader == EOF || !ReserveValuesQueues()) {
             std::fclose(m_pValuesFile);
             m_pValuesFile = nullptr;
             return false;
@@ -565,7 +551,7 @@ bool TGlobalRegister::LoadPackedLZWFile(const std::wstring& path, bool bMemoryRe
         bOpened = false;
     }
     m_nPositionCount = GetPositionCount();
-    if (!bOpened || GetLZWElementCount(*pBuffer, nBlockLength, bWide) < m_nPositionCount) {
+    if (!bOpened || pBuffer->GetElementCount() < m_nPositionCount) {
         WriteGuiLog("%s", ("Precalculated data of type " + m_sTypeName + ": " + sPath +
                            " is damaged or does not hold the type's positions")
                               .c_str());

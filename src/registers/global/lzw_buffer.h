@@ -74,6 +74,8 @@ public:
                                          std::uint16_t nFlags) = 0;
     // 1 or 2 (bytes).
     virtual std::uint32_t GetElementSize() = 0;
+    // Number of elements of the image (as its header gives it once loaded).
+    virtual std::uint64_t GetElementCount() const = 0;
 };
 
 // Process-wide lock around the seek and read of a block of every packed buffer in
@@ -129,7 +131,7 @@ public:
     bool WritePackedFileInChunks(const std::wstring& path, FILE* pSource, std::uint64_t nCount,
                                  std::uint16_t nFlags, std::uint64_t nChunkElements);
 
-    std::uint64_t GetElementCount() const { return m_nElementCount; }
+    std::uint64_t GetElementCount() const override { return m_nElementCount; }
     std::uint64_t GetBlockCount() const { return m_nBlockCount; }
     // Offset of a block's code stream in the image (block < GetBlockCount()).
     std::uint64_t GetBlockOffset(std::uint64_t nBlock) const;
