@@ -30,6 +30,16 @@ uint8_t FindPawnOnPromotionSquare(const uint8_t* squares) {
     return found;
 }
 
+int CountBlackMenAroundBlackKing(const TChessboard& position) {
+    int n = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = position.blackKingFile + df, r = position.blackKingRank + dr;
+            if ((df || dr) && IsOnBoard(f, r) && (position.squares[MakeSquare(f, r)] & COLOR_BLACK)) ++n;
+        }
+    return n;
+}
+
 void CollectWhiteKingRegion(const TChessboard& p, CSquareSet& region, int file, int rank, const int8_t* map,
                             uint8_t* path, int depth) {
     const uint8_t s = MakeSquare(file, rank);

@@ -33,6 +33,9 @@ bool GroupTablebaseMovesByValue(const TTablebaseAnswer* pAnswer, TTablebaseMoveG
 // first, then a white pawn on a8-h8); 64 when there are several, 255 when there is none.
 uint8_t FindPawnOnPromotionSquare(const uint8_t* squares);
 
+// Black men on the up to eight squares around the black king.
+int CountBlackMenAroundBlackKing(const TChessboard& position);
+
 // The squares the white king can walk to, collected from (file, rank) into region:
 // map[t] >= 1 lets the walk into t, -1 lets it in only when every black pawn that guards t
 // (on t + 7 and t + 9) stands on a square of path[0..depth], any other value keeps it out.

@@ -17,16 +17,6 @@ constexpr std::uint8_t kFixedKindCodes[12] = {WHITE_KING, WHITE_QUEEN, WHITE_ROO
                                               BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
 constexpr char kFixedKindLetters[12] = {'K', 'Q', 'R', 'B', 'N', 'P', 'k', 'q', 'r', 'b', 'n', 'p'};
 
-std::uint32_t CountMenBesideKings(const TChessboard& position)
-{
-    const TMaterialCounts counts = GetMaterialCounts(position);
-    std::uint32_t n = 0;
-    for (const std::uint8_t c : counts.m_aCounts) {
-        n += c;
-    }
-    return n;
-}
-
 // The two blocked-camp tests with the white queen lifted (first square holding it).
 bool IsCampBlockedWithoutQueen(const TChessboard& position, bool bPermanently)
 {

@@ -23,13 +23,6 @@ std::map<std::uint64_t, std::uint64_t> g_mapPendingLoads;
 // SH_DONTLETFIGUREUNBLOCK and SH_ASSERTBLACKKINGSURROUNDED.
 constexpr std::uint32_t kEdgeHeuristicsMask = 0x800C4;
 
-std::uint32_t CountMenBesideKings(const TChessboard& position)
-{
-    return position.whiteQueens + position.whiteRooks + position.whiteBishops + position.whiteKnights +
-           position.whitePawns + position.blackQueens + position.blackRooks + position.blackBishops +
-           position.blackKnights + position.blackPawns;
-}
-
 bool IsBruteForceRun(const TChessboard& position)
 {
     const TChessProblem* pProblem = position.problem;

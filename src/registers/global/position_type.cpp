@@ -86,6 +86,13 @@ TMaterialCounts GetMaterialCounts(const TChessboard& position)
                             position.blackKnights, position.blackPawns}};
 }
 
+std::uint32_t CountMenBesideKings(const TChessboard& position)
+{
+    return position.whiteQueens + position.whiteRooks + position.whiteBishops + position.whiteKnights +
+           position.whitePawns + position.blackQueens + position.blackRooks + position.blackBishops +
+           position.blackKnights + position.blackPawns;
+}
+
 std::uint64_t GetPositionTypeCode(const TChessboard& position)
 {
     return GetPositionTypeCodeFromCounts(GetMaterialCounts(position));

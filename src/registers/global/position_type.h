@@ -65,6 +65,8 @@ std::string GetPositionTypeNameFromCounts(const TMaterialCounts& counts);
 
 // The material of a position from its piece counters.
 TMaterialCounts GetMaterialCounts(const TChessboard& position);
+// Number of men besides the kings, from the piece counters.
+std::uint32_t CountMenBesideKings(const TChessboard& position);
 // Plain type code of the position's material; 0 with more than five men besides the kings.
 std::uint64_t GetPositionTypeCode(const TChessboard& position);
 // The code the register lookups use: the plain code with at most five men besides the

@@ -35,11 +35,6 @@ std::uint8_t MakeBlackMoveForGeneration(TChessboard& position, TMove& move)
     return MakeBlackMoveForGlobalRegister(position, move);
 }
 
-int CountMen(const TChessboard& b)
-{
-    return b.whiteQueens + b.whiteRooks + b.whiteBishops + b.whiteKnights + b.whitePawns + b.blackQueens + b.blackRooks +
-           b.blackBishops + b.blackKnights + b.blackPawns;
-}
 int CountWhiteMen(const TChessboard& b)
 {
     return b.whiteQueens + b.whiteRooks + b.whiteBishops + b.whiteKnights + b.whitePawns;
@@ -47,6 +42,11 @@ int CountWhiteMen(const TChessboard& b)
 int CountBlackMen(const TChessboard& b)
 {
     return b.blackQueens + b.blackRooks + b.blackBishops + b.blackKnights + b.blackPawns;
+}
+// Men besides the kings.
+int CountMen(const TChessboard& b)
+{
+    return CountWhiteMen(b) + CountBlackMen(b);
 }
 bool HasPawn(const TChessboard& b)
 {

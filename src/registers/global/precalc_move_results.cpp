@@ -2,6 +2,7 @@
 // are looked up one or two plies deep, and the move is filed under its outcome.
 #include "registers/global/precalc_move_results.h"
 
+#include "core/board_scans.h"
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
@@ -87,19 +88,6 @@ bool IsOnEdge(const TChessboard& b)
 {
     return b.GetBlackKingEdgeDistance() == 0;
 }
-int CountBlackMenAround(const TChessboard& b)
-{
-    int n = 0;
-    for (int df = -1; df <= 1; ++df) {
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = b.blackKingFile + df, r = b.blackKingRank + dr;
-            if ((df != 0 || dr != 0) && IsOnBoard(f, r) && (b.squares[MakeSquare(f, r)] & COLOR_BLACK) != 0) {
-                ++n;
-            }
-        }
-    }
-    return n;
-}
 bool HasBlackPawnOnFileInside(const TChessboard& b, int nFile)
 {
     for (int r = 1; r <= 6; ++r) {
@@ -144,7 +132,7 @@ EMaterial TestMaterialAfterBlackMove(TChessboard& after, const TChessboard& befo
         }
         mark();
         if (after.whiteBishops == 1) {
-            const int n = CountBlackMenAround(after);
+            const int n = CountBlackMenAroundBlackKing(after);
             if (n == 0) {
                 return EMaterial::NoMate;
             }
@@ -161,7 +149,7 @@ EMaterial TestMaterialAfterBlackMove(TChessboard& after, const TChessboard& befo
         if (after.blackPawns != 0) {
             return EMaterial::LookUp;
         }
-        int nScore = CountBlackMenAround(after) + (IsInCorner(after) ? 2 : 0) + (IsOnEdge(after) ? 3 : 0);
+        int nScore = CountBlackMenAroundBlackKing(after) + (IsInCorner(after) ? 2 : 0) + (IsOnEdge(after) ? 3 : 0);
         const int nDistance = std::max(std::abs(after.whiteKingFile - after.blackKingFile),
                                        std::abs(after.whiteKingRank - after.blackKingRank));
         return nScore < (nDistance > 2 ? 5 : 4) ? EMaterial::NoMate : EMaterial::LookUp;

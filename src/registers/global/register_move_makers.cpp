@@ -1,6 +1,7 @@
 #include "registers/global/register_move_makers.h"
 
 #include "core/attacks.h"
+#include "core/board_scans.h"
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
@@ -29,20 +30,6 @@ inline int KingDistance(std::uint8_t a, std::uint8_t b)
     return std::max(AbsOf(FileOf(a) - FileOf(b)), AbsOf(RankOf(a) - RankOf(b)));
 }
 
-// Black men on the up to eight squares around the black king.
-int CountBlackMenAroundKing(const TChessboard& b)
-{
-    int n = 0;
-    for (int df = -1; df <= 1; ++df) {
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = b.blackKingFile + df, r = b.blackKingRank + dr;
-            if ((df || dr) && IsOnBoard(f, r) && (b.squares[MakeSquare(f, r)] & COLOR_BLACK)) {
-                ++n;
-            }
-        }
-    }
-    return n;
-}
 
 // The move just made mates: check, no flight, and the checker cannot be taken (a checker
 // next to the king is covered; no free black man reaches it). White has knights only here,
@@ -126,7 +113,7 @@ std::uint8_t ApplyBlackRegisterEndgameTail(TChessboard& b, bool bCaptured)
         if (!bEstimates) {
             return MOVE_MADE;
         }
-        const int nAround = CountBlackMenAroundKing(b);
+        const int nAround = CountBlackMenAroundBlackKing(b);
         if (b.whiteBishops == 1) {
             // A lone bishop mates only a king hemmed in by its own men.
             if (nAround == 0) {
