@@ -436,8 +436,8 @@ bool TGlobalRegister::FlushDetails(bool bQueue)
             return false;
         }
         const std::size_t nWritten = std::fwrite(aBytes, 1, m_nElementSize, m_pValuesFile);
-        if (nWritten == 0) {
-            return false;
+        if (nWritten != m_nElementSize) {
+            return false;  // half a two-byte value is a failed write too
         }
         m_nValuesFilePosition = nOffset + nWritten;
     }
