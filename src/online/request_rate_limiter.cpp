@@ -15,11 +15,10 @@ std::optional<uint64_t> CRequestRateLimiter::ReserveSlot(uint64_t nMaxWaitMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const uint64_t ullNow = m_clock();
-    const uint64_t ullSlot = m_bUsed ? std::max(ullNow, m_ullNextSlot) : ullNow;
+    const uint64_t ullSlot = std::max(ullNow, m_ullNextSlot);
     const uint64_t ullWait = ullSlot - ullNow;
     if (ullWait > nMaxWaitMs)
         return std::nullopt;
-    m_bUsed = true;
     m_ullNextSlot = ullSlot + m_nIntervalMs;
     return ullWait;
 }

@@ -28,6 +28,5 @@ private:
     TClock m_clock;
     TSleep m_sleep;
     std::mutex m_mutex;
-    bool m_bUsed = false;
-    uint64_t m_ullNextSlot = 0;  // the earliest time of the next request
+    uint64_t m_ullNextSlot = 0;  // the earliest time of the next request (0: at once)
 };
