@@ -126,15 +126,20 @@ ETablebaseRecordStatus DecodeTablebaseRecord(std::string_view bytes, std::string
     return ETablebaseRecordStatus::Complete;
 }
 
-size_t MeasureCompleteTablebaseRecords(std::string_view bytes)
+size_t MeasureCompleteTablebaseRecords(std::string_view bytes, ETablebaseRecordStatus* pStop)
 {
     size_t nOffset = 0;
     std::string key;
     TTablebaseAnswer answer;
     size_t nRecord = 0;
-    while (nOffset < bytes.size() &&
-           DecodeTablebaseRecord(bytes.substr(nOffset), key, answer, nRecord) ==
-               ETablebaseRecordStatus::Complete)
+    ETablebaseRecordStatus status = ETablebaseRecordStatus::Complete;
+    while (nOffset < bytes.size()) {
+        status = DecodeTablebaseRecord(bytes.substr(nOffset), key, answer, nRecord);
+        if (status != ETablebaseRecordStatus::Complete)
+            break;
         nOffset += nRecord;
+    }
+    if (pStop)
+        *pStop = status;
     return nOffset;
 }

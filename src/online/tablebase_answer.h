@@ -95,5 +95,6 @@ ETablebaseRecordStatus DecodeTablebaseRecord(std::string_view bytes, std::string
                                              TTablebaseAnswer& answer, size_t& nRecordBytes);
 
 // The length of the run of complete records at the start of bytes: the file length up to
-// a torn or malformed tail.
-size_t MeasureCompleteTablebaseRecords(std::string_view bytes);
+// a torn or malformed tail. pStop, when given, learns what ended the run: Complete when
+// every byte belongs to a record, else the status of the record that could not be read.
+size_t MeasureCompleteTablebaseRecords(std::string_view bytes, ETablebaseRecordStatus* pStop = nullptr);

@@ -44,26 +44,20 @@ std::wstring GetTablebaseCacheFilePath(const TChessboard& root)
 bool AppendTablebaseRecordToFile(const std::wstring& path, std::string_view record)
 {
     if (const auto existing = platform::ReadWholeFile(path)) {
-        const size_t nComplete = MeasureCompleteTablebaseRecords(*existing);
-        if (nComplete < existing->size()) {
-            std::string tail;
-            TTablebaseAnswer answer;
-            size_t nRecord = 0;
-            const auto status = DecodeTablebaseRecord(
-                std::string_view(*existing).substr(nComplete), tail, answer, nRecord);
-            if (status == ETablebaseRecordStatus::Incomplete) {
-                // The torn record goes, the complete ones stay and the new one follows.
-                std::string contents = existing->substr(0, nComplete);
-                contents.append(record);
-                try {
-                    platform::ReplaceFileAtomically(path, contents);
-                } catch (...) {
-                    return false;
-                }
-                return true;
+        ETablebaseRecordStatus stop = ETablebaseRecordStatus::Complete;
+        const size_t nComplete = MeasureCompleteTablebaseRecords(*existing, &stop);
+        if (stop == ETablebaseRecordStatus::Incomplete) {
+            // The torn record goes, the complete ones stay and the new one follows.
+            std::string contents = existing->substr(0, nComplete);
+            contents.append(record);
+            try {
+                platform::ReplaceFileAtomically(path, contents);
+            } catch (...) {
+                return false;
             }
-            // Bytes that are no record are left alone: nothing the user has is dropped.
+            return true;
         }
+        // Bytes that are no record are left alone: nothing the user has is dropped.
     }
     FILE* file = platform::OpenFile(path, "ab");
     if (!file)

@@ -127,6 +127,19 @@ TEST(TablebaseRecord, DecodeRoundTripTornAndMalformed)
     foreign[1] = 3;  // the first move count no longer matches the second
     EXPECT_EQ(DecodeTablebaseRecord(foreign, key, read, nBytes), ETablebaseRecordStatus::Malformed);
     EXPECT_EQ(MeasureCompleteTablebaseRecords(record + foreign + record), record.size());
+
+    // What ended the run of complete records.
+    const std::pair<std::string, ETablebaseRecordStatus> stops[] = {
+        {record + record, ETablebaseRecordStatus::Complete},
+        {"", ETablebaseRecordStatus::Complete},
+        {record + record.substr(0, 5), ETablebaseRecordStatus::Incomplete},
+        {record + foreign, ETablebaseRecordStatus::Malformed},
+    };
+    for (const auto& [bytes, expected] : stops) {
+        ETablebaseRecordStatus stop = ETablebaseRecordStatus::Complete;
+        MeasureCompleteTablebaseRecords(bytes, &stop);
+        EXPECT_EQ(stop, expected) << bytes.size();
+    }
 }
 
 TEST(TablebaseCacheFile, AppendLoadRoundTrip)
