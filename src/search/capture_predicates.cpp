@@ -24,22 +24,6 @@ bool IsWhiteOfficer(uint8_t code) {
     return code == WHITE_BISHOP || code == WHITE_ROOK || code == WHITE_QUEEN || code == WHITE_KNIGHT;
 }
 
-// The white piece on c stands between the black king and a white slider of that line
-// (only empty squares between it and the king), and d, where it goes, is off that line:
-// leaving gives a discovered check.
-bool DoesLeavingLineUncoverBlackKing(const TChessboard& b, uint8_t c, uint8_t d) {
-    int kf = b.blackKingFile, kr = b.blackKingRank, cf = FileOf(c), cr = RankOf(c);
-    int df = cf - kf, dr = cr - kr;
-    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && AbsOf(df) != AbsOf(dr))) return false;
-    if (!IsPathBetweenEmpty(b.squares, cf, cr, kf, kr)) return false;
-    uint8_t mask = (df == 0 || dr == 0) ? 0x48 : 0x44;
-    uint8_t beyond = 0;
-    uint8_t code = FindFirstPieceOnRay(b.squares, cf, cr, SignOf(df), SignOf(dr), &beyond);
-    if ((code & mask) != mask || (code & COLOR_BLACK)) return false;
-    int tf = FileOf(d) - kf, tr = RankOf(d) - kr;
-    return tf * dr != tr * df;  // d is not on the line through the king and c
-}
-
 uint8_t CheapestUnmarked(const TChessboard& b, const uint8_t* list, uint8_t count, int* pIndex) {
     int best = -1;
     uint8_t bestValue = 0;
@@ -327,11 +311,7 @@ bool CanWhiteCaptureOnSquare(TChessboard& position, int8_t file, int8_t rank) {
     if (n == 0) return false;
     for (int i = 0; i < n; ++i) {
         uint8_t a = list[i];
-        bool good;
-        if (b.squares[a] == WHITE_PAWN && FileOf(a) != file && b.squares[x] == 0)
-            good = DoesMoveGiveDiscoveredCheck(b, {a, x, 0, 0});
-        else
-            good = DoesLeavingLineUncoverBlackKing(b, a, x);
+        bool good = DoesWhiteMoveUncoverCheck(b, a, x);
         if (!good) {
             CSquareBlank lifted(b, a);
             uint8_t entry = 0;
@@ -425,9 +405,7 @@ bool FindWhiteCapturersOfSquare(TChessboard& position, int8_t file, int8_t rank,
         uint8_t c = list[i];
         bool enPassant = b.squares[c] == WHITE_PAWN && RankOf(c) == RankOf(t);
         uint8_t d = enPassant ? uint8_t(t + 8) : t;
-        bool discovered = (b.squares[d] == 0 && FileOf(d) != FileOf(c) && b.squares[c] == WHITE_PAWN)
-                              ? DoesMoveGiveDiscoveredCheck(b, {c, d, 0, 0})
-                              : DoesLeavingLineUncoverBlackKing(b, c, d);
+        bool discovered = DoesWhiteMoveUncoverCheck(b, c, d);
         bool passes;
         if (!discovered) {
             CSquareBlank lifted(b, c), taken(b, enPassant ? t : NO_SQUARE);

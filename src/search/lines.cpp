@@ -184,6 +184,19 @@ bool DoesMoveGiveDiscoveredCheck(TChessboard& position, TMove move) {
     return GetDiscoveredCheckSquare(position, move) != NO_SQUARE;
 }
 
+bool DoesWhiteMoveUncoverCheck(TChessboard& position, uint8_t from, uint8_t to) {
+    const uint8_t* sq = position.squares;
+    const int ff = FileOf(from), fr = RankOf(from), kf = position.blackKingFile, kr = position.blackKingRank;
+    if (sq[from] == WHITE_PAWN && ff != FileOf(to) && sq[to] == 0)
+        return DoesMoveGiveDiscoveredCheck(position, TMove{from, to, 0, 0});
+    if (!SharesLine(ff, fr, kf, kr) || !IsPathBetweenEmpty(sq, ff, fr, kf, kr)) return false;
+    // A to-square on the line through the king and the from-square keeps the line shut.
+    const int sf = SignOf(ff - kf), sr = SignOf(fr - kr), ef = FileOf(to) - kf, er = RankOf(to) - kr;
+    if (ef * sr == er * sf) return false;
+    uint8_t beyond = 0;
+    return IsWhiteSliderBeyond(sq, ff, fr, kf, kr, &beyond);
+}
+
 bool IsMoveAlongDirection(TMove move, int8_t dx, int8_t dy) {
     int fd = FileOf(move.to) - FileOf(move.from), rd = RankOf(move.to) - RankOf(move.from);
     if (fd != 0 && rd != 0 && AbsOf(fd) != AbsOf(rd)) return false;
@@ -210,11 +223,5 @@ bool DoesWhitePromotionGiveCheck(TChessboard& position, TMove move) {
         }
         if (check) return true;
     }
-    int ff = FileOf(move.from), fr = RankOf(move.from);
-    if (sq[move.from] == WHITE_PAWN && ff != tf && sq[move.to] == 0) return DoesMoveGiveDiscoveredCheck(position, move);
-    if (!SharesLine(ff, fr, kf, kr)) return false;
-    if (!IsPathBetweenEmpty(sq, ff, fr, kf, kr)) return false;
-    if (IsMoveAlongDirection(move, int8_t(SignOf(kf - ff)), int8_t(SignOf(kr - fr)))) return false;
-    uint8_t beyond = 0;
-    return IsWhiteSliderBeyond(sq, ff, fr, kf, kr, &beyond);
+    return DoesWhiteMoveUncoverCheck(position, move.from, move.to);
 }

@@ -70,6 +70,12 @@ bool HasBlackQueenFewerThanThreeMoves(const TChessboard& position, uint8_t squar
 // White's en passant capture uncovers a check on the black king (the pawn's own check from
 // its new square is not part of it). Only for white en passant captures.
 bool DoesMoveGiveDiscoveredCheck(TChessboard& position, TMove move);
+// White's move from -> to uncovers a check on the black king: for a pawn's capture onto an
+// empty square the en passant lines above; otherwise the from-square shares a line with the
+// king, only empty squares between, a white slider of the line's kind first beyond it, and
+// the to-square lies off that line. The piece's own check from its new square is not part
+// of it.
+bool DoesWhiteMoveUncoverCheck(TChessboard& position, uint8_t from, uint8_t to);
 // A White move, normally a promotion, gives check: by the new piece from the to-square, or
 // by discovery (en passant lines included).
 bool DoesWhitePromotionGiveCheck(TChessboard& position, TMove move);

@@ -178,36 +178,12 @@ bool IsQueenInterpositionSound(TChessboard& b, uint8_t s, uint8_t t) {
     return true;
 }
 
-// f on a line of the black king with the squares between empty and a white slider of that
-// line's kind first beyond it, and t off that line.
-bool DoesMoveUncoverLineOnBlackKing(const TChessboard& b, uint8_t f, uint8_t t) {
-    const int kf = b.blackKingFile, kr = b.blackKingRank;
-    const int ff = FileOf(f), fr = RankOf(f), tf = FileOf(t), tr = RankOf(t);
-    const int df = ff - kf, dr = fr - kr;
-    if (df == 0 && dr == 0) return false;
-    const bool straight = df == 0 || dr == 0;
-    if (!straight && AbsOf(df) != AbsOf(dr)) return false;
-    if (!IsPathBetweenEmpty(b.squares, ff, fr, kf, kr)) return false;
-    const int sf = SignOf(df), sr = SignOf(dr);
-    // t on the same line through the king (either side).
-    const int ef = tf - kf, er = tr - kr;
-    if (ef * sr == er * sf) return false;
-    uint8_t beyond = 0;
-    const uint8_t code = FindFirstPieceOnRay(b.squares, ff, fr, sf, sr, &beyond);
-    const uint8_t mask = straight ? 0x48 : 0x44;
-    return (code & mask) == mask;
-}
-
 }  // namespace
 
 bool IsWhiteInterpositionRefuted(TChessboard& b, int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank) {
     const uint8_t f = MakeSquare(fromFile, fromRank), t = MakeSquare(toFile, toRank);
     const uint8_t piece = b.squares[f];
-    bool discovered;
-    if (piece == WHITE_PAWN && fromFile != toFile && b.squares[t] == 0)
-        discovered = DoesMoveGiveDiscoveredCheck(b, TMove{f, t, 0, 0});
-    else
-        discovered = DoesMoveUncoverLineOnBlackKing(b, f, t);
+    const bool discovered = DoesWhiteMoveUncoverCheck(b, f, t);
     CPositionSnapshot keep(b);
     if (discovered) {
         if (!IsNextTo(b.blackKingFile, b.blackKingRank, toFile, toRank)) return false;
