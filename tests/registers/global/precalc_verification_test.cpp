@@ -16,20 +16,6 @@ namespace {
 
 using namespace precalc_test;
 
-class CVerifyHost : public platform::CConsoleUiHost {
-public:
-    std::vector<std::wstring> m_messages;
-    std::vector<std::wstring> m_questions;
-    platform::UiAnswer m_answer = platform::UiAnswer::No;
-    void ShowMessage(std::wstring_view text, std::wstring_view, platform::UiIcon) override { m_messages.emplace_back(text); }
-    platform::UiAnswer AskQuestion(std::wstring_view text, std::wstring_view, platform::UiButtons,
-                                   platform::UiAnswer) override
-    {
-        m_questions.emplace_back(text);
-        return m_answer;
-    }
-};
-
 class VerificationTest : public CPrecalcTest {
 protected:
     // The failure list of the rook table, as text with the line ends of either platform
@@ -48,6 +34,7 @@ protected:
         CPrecalcTest::SetUp();
         g_Settings.UseDataPackedForRandomAccess = 0;
         g_Settings.LanguageId = 1;
+        m_host.m_answer = platform::UiAnswer::No;
         platform::SetUiHost(&m_host);
         ASSERT_EQ(GeneratePlainTypeForTest("R", 4), 1);
         m_pCache->UnloadRegisters(false);
@@ -103,7 +90,7 @@ protected:
         return d;
     }
 
-    CVerifyHost m_host;
+    CScriptedHost m_host;
     TChessProblem m_problem;
 };
 
@@ -226,12 +213,12 @@ TEST_F(VerificationTest, DriverVerifiesPresentTypesAndListsTheMissingOnes)
     std::filesystem::remove(PrecalcFile("Q", ".lz4"));
     m_pCache->UnloadRegisters(false);
     // Verify: Yes; the question after the list of missing three-man types with pawns: No.
-    class CDriverHost : public CVerifyHost {
+    class CDriverHost : public CScriptedHost {
     public:
         platform::UiAnswer AskQuestion(std::wstring_view text, std::wstring_view c, platform::UiButtons b,
                                        platform::UiAnswer a) override
         {
-            CVerifyHost::AskQuestion(text, c, b, a);
+            CScriptedHost::AskQuestion(text, c, b, a);
             return m_questions.size() == 1 ? platform::UiAnswer::Yes : platform::UiAnswer::No;
         }
     } host;
