@@ -309,7 +309,10 @@ void CVerificationRun::VerifyGlobalRegisterPosition(std::uint64_t nIndex)
         return;
     }
     const std::string sFen = position.GetFEN(true);
-    if (s == 0 && m_nFix.load() < 0) {
+    // A value the successors cannot give (one of them is unknown) is no repair: the position
+    // is listed, but nothing is written over its element.
+    const bool bFixable = d != kNoPrecalcData && (s == 0 || (d > 0 && d < s));
+    if (bFixable && s == 0 && m_nFix.load() < 0) {
         platform::CCriticalSectionScope lock(m_failureLock);
         if (m_nFix.load() < 0) {
             m_nFix.store(Ask(kTextTryFix, platform::UiButtons::YesNo, platform::UiAnswer::No) ==
@@ -318,7 +321,6 @@ void CVerificationRun::VerifyGlobalRegisterPosition(std::uint64_t nIndex)
                              : 0);
         }
     }
-    const bool bFixable = s == 0 || (d > 0 && d < s);
     {
         platform::CCriticalSectionScope lock(m_failureLock);
         if (FILE* pList = platform::OpenFile(m_wsFailureList, "a")) {

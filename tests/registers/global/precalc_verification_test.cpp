@@ -174,6 +174,24 @@ TEST_F(VerificationTest, ShorterStoredMateIsAFaultButNotFixable)
     EXPECT_NE(sList.find(",1,5\n"), std::string::npos);
 }
 
+// A value that cannot be derived (the successors' elements are unknown) is no repair: the
+// position is listed, but nothing is counted fixable and nothing is written over it.
+TEST_F(VerificationTest, UnknownDerivedValueIsNeverWrittenAsARepair)
+{
+    TDamage d = DamageMateElement(2, 0);
+    ASSERT_NE(d.nIndex, 0u);
+    // Every mate in one unknown: the mating line of the damaged position reaches only those.
+    for (std::uint8_t& v : d.damaged) {
+        v = v == 1 ? 255 : v;
+    }
+    WriteFileBytes(PrecalcFile("R"), d.damaged);
+    const TVerificationResult result = Verify(1);
+    EXPECT_EQ(result.m_nFixable, 0u);
+    EXPECT_EQ(result.m_nFixed, 0u);
+    EXPECT_EQ(ReadFileBytes(PrecalcFile("R")), d.damaged);
+    EXPECT_NE(ReadFailureList().find(std::to_string(d.nIndex) + ","), std::string::npos);
+}
+
 }  // namespace
 
 namespace {
