@@ -167,9 +167,7 @@ bool LoadDoFile(const TChessboard& root, bool bValidate) {
 
 // A copy, taken under the lock: a request may fill in or replace the entry at any time.
 std::optional<TTablebaseAnswer> FindDoFileEntry(const TChessboard& position) {
-    char buffer[FEN_BUFFER_SIZE];
-    std::string key = position.WriteFEN(buffer, false);
-    std::replace(key.begin(), key.end(), ' ', '_');
+    const std::string key = MakeTablebaseKey(position);
     platform::CCriticalSectionScope scope(TablebaseAnswerLock);
     auto it = FindTablebaseCacheEntry(key, TablebaseAnswerCache);
     if (it == TablebaseAnswerCache.end()) return std::nullopt;
