@@ -40,13 +40,6 @@ TRootSolveFunction GetRootSolveFunction()
     return SolveProblemRoot;
 }
 
-
-
-bool SameMoveSets(const std::vector<TMove>& found, const CMoveVector& expected)
-{
-    return HaveSameMoves(found, expected.m_vMoves);
-}
-
 }  // namespace
 
 void SetRootSolveFunction(TRootSolveFunction fn)
@@ -136,7 +129,7 @@ std::string FormatRegressionLine(const TRegressionLineInput& in)
     if (bCheckable) {
         bool bOk;
         if (bAnswerGiven)
-            bOk = SameMoveSets(found, *in.m_pAnswers);
+            bOk = HaveSameMoves(found, in.m_pAnswers->m_vMoves);
         else
             bOk = found.size() == 1 && found[0] == in.m_MainVariantFirst;
         if (bOk) {
@@ -197,12 +190,7 @@ CRunWatchdog::CRunWatchdog(TChessProblem& problem, int32_t nLimitSeconds)
 {
     if (nLimitSeconds < 0)
         return;  // no limit: nothing to watch
-    auto* pHandle = new platform::CThreadHandle(platform::StartThread([this] { Watch(); }, 256 * 1024));
-    if (pHandle->IsEmpty()) {
-        delete pHandle;
-        return;
-    }
-    m_pThread = pHandle;
+    m_thread = platform::StartThread([this] { Watch(); }, 256 * 1024);
 }
 
 CRunWatchdog::~CRunWatchdog()
@@ -217,12 +205,8 @@ bool CRunWatchdog::Finish()
         m_bDone = true;
     }
     m_cvWake.notify_all();
-    if (m_pThread != nullptr) {
-        auto* pHandle = static_cast<platform::CThreadHandle*>(m_pThread);
-        pHandle->Join();
-        delete pHandle;
-        m_pThread = nullptr;
-    }
+    if (!m_thread.IsEmpty())
+        m_thread.Join();
     return m_bTimeLimitHit.load();
 }
 

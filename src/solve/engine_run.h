@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/move.h"
+#include "platform/thread.h"
 
 struct TChessboard;
 class TChessProblem;
@@ -116,6 +117,5 @@ private:
     std::condition_variable m_cvWake;
     bool m_bDone = false;
     std::atomic<bool> m_bTimeLimitHit{false};
-    std::atomic<bool> m_bFinished{false};
-    void* m_pThread = nullptr;  // the watchdog's thread handle
+    platform::CThreadHandle m_thread;  // empty without a limit or when the start failed
 };
