@@ -5,6 +5,7 @@
 #include "heuristics/heuristic_bits.h"
 #include "search/attack_predicates.h"
 #include "search/attacker_list_filters.h"
+#include "search/exchange.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
 
@@ -22,18 +23,6 @@ int8_t R(uint8_t square) { return int8_t(RankOf(square)); }
 
 bool IsWhiteOfficer(uint8_t code) {
     return code == WHITE_BISHOP || code == WHITE_ROOK || code == WHITE_QUEEN || code == WHITE_KNIGHT;
-}
-
-uint8_t CheapestUnmarked(const TChessboard& b, const uint8_t* list, uint8_t count, int* pIndex) {
-    int best = -1;
-    uint8_t bestValue = 0;
-    for (int i = 0; i < count; ++i) {
-        if (list[i] >= 64) continue;
-        uint8_t v = PieceCaptureWeight[b.squares[list[i]] & KIND_MASK];
-        if (best < 0 || v < bestValue) best = i, bestValue = v;
-    }
-    *pIndex = best;
-    return bestValue;
 }
 
 }  // namespace
@@ -358,7 +347,7 @@ bool IsWhiteCaptureGoodAfterMove(TChessboard& position, int8_t file, int8_t rank
     uint8_t n = ListWhiteAttackersOfSquare(b, file, rank, list);
     if (b.Heur & SH_SWEEPINGWHITEROOK) KeepOnlyWhiteRookSquares(b, list, &n);
     int g = -1;
-    uint8_t value = CheapestUnmarked(b, list, n, &g);
+    uint8_t value = FindCheapestEntryValue(b, list, n, &g);
     if (g < 0) return false;
     uint8_t x = MakeSquare(file, rank);
     if (value < PieceCaptureWeight[b.squares[x] & KIND_MASK]) return true;

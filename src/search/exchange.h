@@ -9,6 +9,22 @@
 // pawn does not.
 bool DoesPieceAttackSquare(const TChessboard& position, uint8_t target, uint8_t pieceSquare);
 
+// The capture value of the cheapest unmarked entry (a square below 64) of an attacker
+// list, 255 when there is none; *pIndex, when given, receives its index (the first of equal
+// values), -1 when there is none.
+inline uint8_t FindCheapestEntryValue(const TChessboard& position, const uint8_t* list, int count,
+                                      int* pIndex = nullptr) {
+    uint8_t best = 255;
+    int index = -1;
+    for (int i = 0; i < count; ++i) {
+        if (list[i] >= 64) continue;
+        const uint8_t v = PieceCaptureWeight[position.squares[list[i]] & KIND_MASK];
+        if (v < best) best = v, index = i;
+    }
+    if (pIndex) *pIndex = index;
+    return best;
+}
+
 // One exchange on a square: the capturers of the side that takes first and of the side
 // that answers, as attacker-list entries (square, plus 0x40 pinned, plus 0x80 standing
 // behind the entry before it). Only unmarked entries can capture; using an entry frees the

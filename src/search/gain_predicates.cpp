@@ -20,19 +20,6 @@ int8_t F(uint8_t square) { return int8_t(FileOf(square)); }
 int8_t R(uint8_t square) { return int8_t(RankOf(square)); }
 uint8_t ValueOf(uint8_t code) { return PieceCaptureWeight[code & KIND_MASK]; }
 
-// Smallest exchange value among the unmarked entries; 255 when there is none.
-uint8_t CheapestValue(const TChessboard& b, const uint8_t* list, uint8_t n, int* pIndex = nullptr) {
-    uint8_t best = 255;
-    int index = -1;
-    for (int i = 0; i < n; ++i) {
-        if (list[i] >= 64) continue;
-        uint8_t v = ValueOf(b.squares[list[i]]);
-        if (v < best) best = v, index = i;
-    }
-    if (pIndex) *pIndex = index;
-    return best;
-}
-
 // White, to move, takes on x: the king onto an uncovered square, an unpinned other piece,
 // or en passant; in check from elsewhere only the king.
 bool CanWhiteTakeOnSquare(TChessboard& b, uint8_t x) {
@@ -201,12 +188,12 @@ bool CanWhiteWinLastMovedPiece(const TChessboard& position) {
     if (IsSquareAttackedByUnpinnedWhitePawn(b, F(a), R(a))) return true;
     uint8_t white[MAX_ATTACKER_ENTRIES], black[MAX_ATTACKER_ENTRIES];
     uint8_t nWhite = ListWhiteAttackersOfSquare(b, F(a), R(a), white);
-    uint8_t attacker = CheapestValue(b, white, nWhite);
+    uint8_t attacker = FindCheapestEntryValue(b, white, nWhite);
     if (attacker == 255) return false;
     if (attacker < 9) return true;
     uint8_t nBlack = ListBlackAttackersOfSquare(b, F(a), R(a), black);
     if (nBlack == 0) return true;
-    uint8_t defender = CheapestValue(b, black, nBlack);
+    uint8_t defender = FindCheapestEntryValue(b, black, nBlack);
     if (defender == 255) return attacker < 10;
     if (defender < 10) return false;
     return nWhite > nBlack;
@@ -239,7 +226,7 @@ bool CanBlackWinLastMovedPiece(TChessboard& position) {
     uint8_t n = ListUnpinnedBlackAttackersOfSquare(b, F(a), R(a), list);
     if (!defended) return n >= 2;
     if (n < 2) return false;
-    return CheapestValue(b, list, n) <= ValueOf(b.squares[w & 0x3F]);
+    return FindCheapestEntryValue(b, list, n) <= ValueOf(b.squares[w & 0x3F]);
 }
 
 uint8_t DoesLastBlackMovePinWhitePiece(TChessboard& position) {
@@ -371,7 +358,7 @@ uint8_t GetBlackGainAgainstLastWhiteMove(TChessboard& position, uint8_t tie) {
             uint8_t nWhite = ListUnpinnedWhiteAttackersOfSquareWithBatteries(b, tf, tr, other);
             if (nWhite == 0) return answer(1);
             int cheapest = -1;
-            CheapestValue(b, list, nBlack, &cheapest);
+            FindCheapestEntryValue(b, list, nBlack, &cheapest);
             if (nWhite == 1 && nBlack > 1 && cheapest >= 0 && b.squares[list[cheapest]] == BLACK_PAWN) return answer(1);
         }
         if (target != b.lastMove.from + 16) return answerHeavy();

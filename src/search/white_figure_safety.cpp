@@ -4,6 +4,7 @@
 #include "core/attacks.h"
 #include "search/attack_predicates.h"
 #include "search/capture_predicates.h"
+#include "search/exchange.h"
 #include "search/lines.h"
 #include "search/position_snapshot.h"
 #include "search/square_geometry.h"
@@ -15,13 +16,8 @@ uint8_t ValueOn(const TChessboard& b, uint8_t square) { return PieceCaptureWeigh
 // The value of the cheapest unmarked entry of an attacker list; the side's own king when
 // no entry qualifies.
 uint8_t CheapestValue(const TChessboard& b, const uint8_t* list, int count, uint8_t kingSquare) {
-    int best = -1;
-    for (int i = 0; i < count; ++i) {
-        if (list[i] >= 64) continue;
-        uint8_t v = ValueOn(b, list[i]);
-        if (best < 0 || v < best) best = v;
-    }
-    return best < 0 ? ValueOn(b, kingSquare) : uint8_t(best);
+    const uint8_t value = FindCheapestEntryValue(b, list, count);
+    return value == 255 ? ValueOn(b, kingSquare) : value;
 }
 
 bool IsOfficerKind(uint8_t code) {
