@@ -122,8 +122,9 @@ void TSortIndications::AddFromVariant(const TVariant& variant)
     const size_t nMoves = working.m_vMoves.size();
     if (nMoves == 0)
         return;
+    // From the last White move to the first; each indication links to the whole stored
+    // line, the working copy only lends the numbered move texts.
     for (size_t i = (nMoves - 1) & ~size_t(1);; i -= 2) {
-        working.m_vMoves.resize(i + 1);
         TSortIndication indication;
         indication.m_pLine = pStored;
         indication.m_bChained = 0;
