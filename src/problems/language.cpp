@@ -4,7 +4,10 @@
 
 int32_t GetLanguageId()
 {
-    return g_Settings.LanguageId;
+    // The setting keeps any number it was given; every value but Polish and Ukrainian is
+    // English, so that tag and variant-name translations agree with the texts shown.
+    const int32_t nId = g_Settings.LanguageId;
+    return nId == kLanguagePolish || nId == kLanguageUkrainian ? nId : kLanguageEnglish;
 }
 
 const wchar_t* SelectLanguageText(int32_t nLanguageId, const wchar_t* wszPolish,

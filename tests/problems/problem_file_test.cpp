@@ -504,6 +504,12 @@ TEST_F(ProblemFile, TagsAndMainVariantFollowTheLanguage)
     EXPECT_EQ(problems[1].m_mapVariants.count(L"Wariant główny"), 1u);
     // Saved, the main variant carries its English name.
     EXPECT_NE(FormatProblemFileText(problems.m_map, true).find("//!{Main variant} e2-e4\n"), std::string::npos);
+
+    // A language number of no language shows English texts, and the tags follow them.
+    g_Settings.LanguageId = 7;
+    CProblems english;
+    ReadProblemText("2 #2\n//#TAGS\n//#unikanie pata\n{ FEN: 4k3/8/8/8/8/8/8/4K3 }", english.m_map);
+    EXPECT_EQ(english[2].m_setTags, (std::set<std::wstring>{L"stalemate avoidance"}));
 }
 
 TEST_F(ProblemFile, EditedFreeTextsStayOnTheirLines)

@@ -33,6 +33,7 @@ TEST(Language, SelectsByLanguageIdWithEnglishForUnknownValues)
     const TLanguageText text{L"Ostrzeżenie", L"Warning", L"Увага"};
     for (const Case& c : cases) {
         CLanguageScope scope(c.id);
+        EXPECT_EQ(GetLanguageId(), c.id == 0 || c.id == 2 ? c.id : 1) << c.id;
         EXPECT_STREQ(GetLanguageText(text), c.expected) << c.id;
         EXPECT_STREQ(GetLanguageText(L"Ostrzeżenie", L"Warning", L"Увага"), c.expected);
         EXPECT_STREQ(GetLanguageText("pl", "en", "uk"),
