@@ -274,7 +274,11 @@ bool ParseConsoleOptions(const std::vector<std::string>& args, TConsoleOptions& 
             options.m_solutions =
                 sArg == "--first" ? TConsoleOptions::ESolutions::First : TConsoleOptions::ESolutions::All;
         } else if (bSolve && sArg == "--threads") {
-            if (bThreadsGiven || i + 1 >= args.size() || !ParsePositiveNumber(args[i + 1], 255, options.m_nThreads)) {
+            if (bThreadsGiven) {
+                sError = "give --threads only once";
+                return false;
+            }
+            if (i + 1 >= args.size() || !ParsePositiveNumber(args[i + 1], 255, options.m_nThreads)) {
                 sError = "--threads needs a number from 1 to 255";
                 return false;
             }

@@ -53,30 +53,33 @@ TEST(ConsoleOptions, CommandLines)
     const struct {
         std::vector<std::string> args;
         bool bValid;
+        const char* szError;  // the message of a wrong command line
     } cases[] = {
-        {{"solve", "a.cp"}, true},
-        {{"solve", "a.cp", "-p", "3", "-p", "5", "--all", "--threads", "4"}, true},
-        {{"solve", "--first", "a.cp"}, true},
-        {{"regress", "a.cp", "--quick"}, true},
-        {{"--help"}, true},
-        {{}, false},
-        {{"solve"}, false},                                  // no file
-        {{"solve", "a.cp", "b.cp"}, false},                  // two files
-        {{"solve", "a.cp", "--first", "--all"}, false},      // both
-        {{"solve", "a.cp", "-p"}, false},                    // no number
-        {{"solve", "a.cp", "-p", "0"}, false},
-        {{"solve", "a.cp", "-p", "x1"}, false},
-        {{"solve", "a.cp", "--threads", "0"}, false},
-        {{"solve", "a.cp", "--threads", "256"}, false},
-        {{"solve", "a.cp", "--quick"}, false},               // a regress option
-        {{"regress", "a.cp", "-p", "1"}, false},             // a solve option
-        {{"unsolve", "a.cp"}, false},
+        {{"solve", "a.cp"}, true, ""},
+        {{"solve", "a.cp", "-p", "3", "-p", "5", "--all", "--threads", "4"}, true, ""},
+        {{"solve", "--first", "a.cp"}, true, ""},
+        {{"regress", "a.cp", "--quick"}, true, ""},
+        {{"--help"}, true, ""},
+        {{}, false, "no command given"},
+        {{"solve"}, false, "no problem file given"},
+        {{"solve", "a.cp", "b.cp"}, false, "more than one problem file given"},
+        {{"solve", "a.cp", "--first", "--all"}, false, "give only one of --first and --all"},
+        {{"solve", "a.cp", "-p"}, false, "-p needs a problem number"},
+        {{"solve", "a.cp", "-p", "0"}, false, "-p needs a problem number"},
+        {{"solve", "a.cp", "-p", "x1"}, false, "-p needs a problem number"},
+        {{"solve", "a.cp", "--threads", "0"}, false, "--threads needs a number from 1 to 255"},
+        {{"solve", "a.cp", "--threads", "256"}, false, "--threads needs a number from 1 to 255"},
+        {{"solve", "a.cp", "--threads", "4", "--threads", "5"}, false, "give --threads only once"},
+        {{"solve", "a.cp", "--quick"}, false, "unknown option '--quick'"},  // a regress option
+        {{"regress", "a.cp", "-p", "1"}, false, "unknown option '-p'"},     // a solve option
+        {{"unsolve", "a.cp"}, false, "unknown command 'unsolve'"},
     };
     for (const auto& c : cases) {
         TConsoleOptions options;
         std::string sError;
         EXPECT_EQ(ParseConsoleOptions(c.args, options, sError), c.bValid)
             << (c.args.empty() ? std::string("(none)") : c.args[0] + " ...") << " " << sError;
+        EXPECT_EQ(sError, c.szError) << (c.args.empty() ? std::string("(none)") : c.args[0] + " ...");
     }
     TConsoleOptions options;
     std::string sError;
