@@ -106,7 +106,6 @@ public:
     CRunWatchdog& operator=(const CRunWatchdog&) = delete;
     // Ends the watch and waits for the watchdog; true when the limit was hit.
     bool Finish();
-    bool IsTimeLimitHit() const { return m_bTimeLimitHit.load(); }
 
 private:
     void Watch();
