@@ -110,21 +110,23 @@ TEST(LastMove, BlackWinsTheMovedPiece) {
 TEST(LastMove, PinOfAWhitePiece) {
     TChessboard& knight = After("7k/8/r7/8/8/8/4N3/4K3 b", "a6e6");
     EXPECT_NE(DoesLastBlackMovePinWhitePiece(knight), 0);
-    TChessboard& pawn = After("7k/8/r7/8/8/8/4P3/4K3 b", "a6e6");
-    EXPECT_EQ(DoesLastBlackMovePinWhitePiece(pawn), 0);
-    TChessboard& rook = After("7k/8/r7/8/8/8/4R3/4K3 b", "a6e6");
-    EXPECT_EQ(DoesLastBlackMovePinWhitePiece(rook), 0);
-    // Pinned on a diagonal: defended by the rook d1, or next to the king with a single
-    // attacker: White holds it.
-    TChessboard& defended = After("7k/8/1b6/8/8/8/3N4/3RK3 b", "b6a5");
-    EXPECT_EQ(DoesLastBlackMovePinWhitePiece(defended), 1);
-    TChessboard& next = After("7k/8/1b6/8/8/8/3N4/4K3 b", "b6a5");
-    EXPECT_EQ(DoesLastBlackMovePinWhitePiece(next), 1);
-    // Two squares from the king, one attacker, nothing can come to its help: in danger.
-    TChessboard& danger = After("7k/8/1b6/8/8/2N5/8/4K3 b", "b6a5");
-    EXPECT_EQ(DoesLastBlackMovePinWhitePiece(danger), 2);
-    TChessboard& helped = After("7k/8/1b6/8/8/2N5/1P6/4K3 b", "b6a5");
-    EXPECT_EQ(DoesLastBlackMovePinWhitePiece(helped), 1);
+    struct {
+        const char* parentFen;
+        const char* move;
+        int expected;  // 0 no pin, 1 White holds the pinned piece, 2 it is in danger
+    } cases[] = {
+        {"7k/8/r7/8/8/8/4P3/4K3 b", "a6e6", 0},
+        {"7k/8/r7/8/8/8/4R3/4K3 b", "a6e6", 0},
+        // Pinned on a diagonal: defended by the rook d1, or next to the king with a single
+        // attacker: White holds it.
+        {"7k/8/1b6/8/8/8/3N4/3RK3 b", "b6a5", 1},
+        {"7k/8/1b6/8/8/8/3N4/4K3 b", "b6a5", 1},
+        // Two squares from the king, one attacker, nothing can come to its help: in danger.
+        {"7k/8/1b6/8/8/2N5/8/4K3 b", "b6a5", 2},
+        {"7k/8/1b6/8/8/2N5/1P6/4K3 b", "b6a5", 1},  // the pawn b2 helps
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DoesLastBlackMovePinWhitePiece(After(c.parentFen, c.move)), c.expected) << c.parentFen;
 }
 
 TEST(LastMove, QueenCheckingRepeatedly) {

@@ -43,28 +43,38 @@ TEST(ReplyOrderingPredicates, PawnsNearFileAndPromotingPawns) {
 }
 
 TEST(ReplyOrderingPredicates, DecisiveCapture) {
-    // Black took White's last rook while White keeps a knight: 1.
-    TChessboard& rook = After("8/8/8/8/8/8/1r6/1R2K1Nk b", "b2b1");
-    EXPECT_EQ(DidLastMoveTakeDecisiveWhitePiece(rook), 1);
-    TChessboard& knight = After("8/8/8/8/8/8/1r6/1N2K1Nk b", "b2b1");
-    EXPECT_EQ(DidLastMoveTakeDecisiveWhitePiece(knight), 0);
-    TChessboard& last = After("8/8/8/8/8/8/1r6/1N2K2k b", "b2b1");
-    EXPECT_EQ(DidLastMoveTakeDecisiveWhitePiece(last), 1);
+    struct {
+        const char* parentFen;
+        int expected;
+    } cases[] = {
+        {"8/8/8/8/8/8/1r6/1R2K1Nk b", 1},  // Black took White's last rook while White keeps a knight
+        {"8/8/8/8/8/8/1r6/1N2K1Nk b", 0},  // one of two knights
+        {"8/8/8/8/8/8/1r6/1N2K2k b", 1},   // the last knight
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DidLastMoveTakeDecisiveWhitePiece(After(c.parentFen, "b2b1")), c.expected) << c.parentFen;
 }
 
 TEST(ReplyOrderingPredicates, WhitePawnPromotesSafely) {
-    TChessboard seventh = Fen("8/4P3/8/8/8/8/8/K6k w");
-    EXPECT_EQ(CanWhitePawnPromoteSafely(seventh, 4, 6), 1);
-    // Pinned along its rank on the 7th: every route refused.
-    TChessboard pinned = Fen("3n4/K3P2r/8/8/8/8/8/7k w");
-    EXPECT_EQ(CanWhitePawnPromoteSafely(pinned, 4, 6), 0);
-    // The promotion square covered by a black rook: not safe.
-    TChessboard covered = Fen("r7/4P3/8/8/8/8/8/K6k w");
-    EXPECT_EQ(CanWhitePawnPromoteSafely(covered, 4, 6), 0);
-    // Two steps from the 6th rank with both squares free.
-    TChessboard sixth = Fen("8/8/4P3/8/8/8/8/K6k w");
-    EXPECT_EQ(CanWhitePawnPromoteSafely(sixth, 4, 5), 1);
-    EXPECT_EQ(CanWhitePawnPromoteSafely(sixth, 4, 4), 0);
+    struct {
+        const char* fen;
+        const char* square;
+        int expected;
+    } cases[] = {
+        {"8/4P3/8/8/8/8/8/K6k w", "e7", 1},
+        {"3n4/K3P2r/8/8/8/8/8/7k w", "e7", 0},  // pinned along its rank on the 7th: every route refused
+        {"r7/4P3/8/8/8/8/8/K6k w", "e7", 0},    // the promotion square covered by a black rook
+        // Two steps from the 6th rank with both squares free; a square on the 5th rank is
+        // never looked at.
+        {"8/8/4P3/8/8/8/8/K6k w", "e6", 1},
+        {"8/8/4P3/8/8/8/8/K6k w", "e5", 0},
+    };
+    for (const auto& c : cases) {
+        TChessboard b = Fen(c.fen);
+        const uint8_t s = Sq(c.square);
+        EXPECT_EQ(CanWhitePawnPromoteSafely(b, int8_t(FileOf(s)), int8_t(RankOf(s))), c.expected)
+            << c.fen << ' ' << c.square;
+    }
     TChessboard any = Fen("8/8/8/8/8/8/8/K6k w");
     EXPECT_EQ(HasWhiteKingUnguardedNeighbour(any), 0);
 }
