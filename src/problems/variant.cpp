@@ -29,11 +29,6 @@ bool IsMainVariantName(const std::wstring& wsName)
 
 namespace {
 
-bool SameMove(const TMove& a, const TMove& b)
-{
-    return a == b;
-}
-
 bool IsAsciiAlnum(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
@@ -43,7 +38,7 @@ bool IsAsciiAlnum(wchar_t c)
 bool MatchesAt(const TVariant* pOther, size_t i, const TMove& move)
 {
     return pOther != nullptr && i < pOther->m_vMoves.size() &&
-           SameMove(pOther->m_vMoves[i].m_move, move);
+           pOther->m_vMoves[i].m_move == move;
 }
 
 // Makes the move of a stored text (long notation) on the position when it is legal there.
@@ -69,7 +64,7 @@ bool TVariant::IsEqual(const TVariant& other) const
     if (m_wsName != other.m_wsName || m_vMoves.size() != other.m_vMoves.size())
         return false;
     for (size_t i = 0; i < m_vMoves.size(); ++i)
-        if (!SameMove(m_vMoves[i].m_move, other.m_vMoves[i].m_move))
+        if (m_vMoves[i].m_move != other.m_vMoves[i].m_move)
             return false;
     return true;
 }
