@@ -169,20 +169,9 @@ void GetVariantMoveComment(const std::vector<TVariantMove>& moves, int32_t nPlie
 
 bool SortIndicationsDiffer(const TSortIndications& saved, const TSortIndications& current)
 {
-    const auto& a = saved.m_mapByMoveNumber;
-    const auto& b = current.m_mapByMoveNumber;
-    if (a.size() != b.size())
-        return true;
-    auto ia = a.begin();
-    auto ib = b.begin();
-    for (; ia != a.end() && ib != b.end(); ++ia, ++ib) {
-        if (ia->second.size() != ib->second.size())
-            return true;
-        for (size_t i = 0; i < ia->second.size(); ++i)
-            if (!(ia->second[i] == ib->second[i]))
-                return true;
-    }
-    return ia != a.end() || ib != b.end();
+    // Each indication sits under its own move number, so comparing the lists compares
+    // the keys too.
+    return saved.m_mapByMoveNumber != current.m_mapByMoveNumber;
 }
 
 // ---------------------------------------------------------------------------------------

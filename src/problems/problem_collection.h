@@ -69,7 +69,7 @@ bool MirrorAllVariants(std::map<std::wstring, TVariant>& variants);
 // there is no such move.
 void GetVariantMoveComment(const std::vector<TVariantMove>& moves, int32_t nPliesAtRoot,
                            int32_t nPliesRemainingPlusOne, std::wstring& wsOut);
-// True when the two collections differ in their indications (the keys are not compared).
+// True when the two collections differ in their indications, in number, order or any field.
 bool SortIndicationsDiffer(const TSortIndications& saved, const TSortIndications& current);
 
 // How many leading moves of the variant agree with the moves played from the root to the
