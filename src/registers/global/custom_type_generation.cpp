@@ -146,17 +146,6 @@ struct TRootRestore {
     ~TRootRestore() { m_root = m_saved; }
 };
 
-bool WriteAll(const std::wstring& path, const std::uint8_t* pData, std::uint64_t nSize, bool& bOpened)
-{
-    FILE* f = platform::OpenFile(path, "wb");
-    bOpened = f != nullptr;
-    if (f == nullptr) {
-        return false;
-    }
-    const bool bWritten = std::fwrite(pData, 1, static_cast<std::size_t>(nSize), f) == nSize;
-    return std::fclose(f) == 0 && bWritten;
-}
-
 }  // namespace
 
 std::int8_t GenerateCustomTypeData(TGlobalRegister& reg, TChessProblem& problem, const std::set<std::uint8_t>& fixedSquares,
@@ -272,7 +261,7 @@ std::int8_t GenerateCustomTypeData(TGlobalRegister& reg, TChessProblem& problem,
         } while (AdvancePlacement(men, reg.m_bPawnSquares48 != 0));
 
         bool bOpened = false;
-        if (!WriteAll(dataPath, pData, nCount, bOpened)) {
+        if (!WriteWholeFile(dataPath, pData, nCount, &bOpened)) {
             if (!bOpened) {
                 platform::GetUiHost().ShowMessage(GetLanguageText(kTextErrorOpeningFile) + dataPath,
                                                   GetLanguageText(kCaptionGenerationError), platform::UiIcon::Information);

@@ -288,6 +288,10 @@ platform::CriticalSection& GetGlobalRegisterBitLock();
 bool GetPackedFileName(const std::wstring& dataPath, std::wstring& packedPath, bool bLZW);
 // The first byte of a file; -1 when it cannot be opened or is empty.
 int ReadFirstFileByte(const std::wstring& path);
+// Writes the bytes as the whole content of a file; false when the file cannot be opened
+// (*pOpened false) or a byte is not written. A failed write leaves what it wrote.
+bool WriteWholeFile(const std::wstring& path, const std::uint8_t* pData, std::uint64_t nSize,
+                    bool* pOpened = nullptr);
 
 // Questions and warnings of the loader go to the user only on a thread that holds this
 // scope (the thread that prepares a run, the window thread). Elsewhere a question takes

@@ -102,17 +102,14 @@ bool IsGeneratingNow()
     return pCache != nullptr && pCache->IsGenerating();
 }
 
-// Whole-file write; false when any byte was not written.
+// Whole-file write of a copy; a copy not written completely is removed again.
 bool WriteBytesToFile(const std::wstring& path, const std::uint8_t* pData, std::uint64_t nSize)
 {
-    FILE* pFile = platform::OpenFile(path, "wb");
-    if (pFile == nullptr) {
-        return false;
-    }
-    const bool bWritten = std::fwrite(pData, 1, static_cast<std::size_t>(nSize), pFile) == nSize;
-    const bool bClosed = std::fclose(pFile) == 0;
-    if (!(bWritten && bClosed)) {
-        platform::RemoveFile(path);
+    bool bOpened = false;
+    if (!WriteWholeFile(path, pData, nSize, &bOpened)) {
+        if (bOpened) {
+            platform::RemoveFile(path);
+        }
         return false;
     }
     return true;
@@ -164,6 +161,19 @@ int ReadFirstFileByte(const std::wstring& path)
     const int c = std::fgetc(pFile);
     std::fclose(pFile);
     return c == EOF ? -1 : c;
+}
+
+bool WriteWholeFile(const std::wstring& path, const std::uint8_t* pData, std::uint64_t nSize, bool* pOpened)
+{
+    FILE* pFile = platform::OpenFile(path, "wb");
+    if (pOpened != nullptr) {
+        *pOpened = pFile != nullptr;
+    }
+    if (pFile == nullptr) {
+        return false;
+    }
+    const bool bWritten = std::fwrite(pData, 1, static_cast<std::size_t>(nSize), pFile) == nSize;
+    return std::fclose(pFile) == 0 && bWritten;
 }
 
 bool TGlobalRegister::Load(bool bGenerating, bool bPreferMemory)

@@ -556,16 +556,6 @@ std::wstring WithSuffix(const std::wstring& path, const wchar_t* suffix)
     return path + suffix;
 }
 
-bool WriteWholeFile(const std::wstring& path, const std::uint8_t* pData, std::uint64_t nSize)
-{
-    FILE* f = platform::OpenFile(path, "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const bool ok = std::fwrite(pData, 1, static_cast<std::size_t>(nSize), f) == nSize;
-    return std::fclose(f) == 0 && ok;
-}
-
 bool ReadLevelFile(const std::wstring& path, std::uint32_t& nLevel)
 {
     FILE* f = platform::OpenFile(path, "rb");
@@ -920,22 +910,13 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
                 bBitMode ? std::tuple{dataPath, static_cast<const std::uint8_t*>(pData), nBytes}
                          : std::tuple{levelPath, static_cast<const std::uint8_t*>(aLevel), std::uint64_t{4}}};
             for (const auto& [path, pBytes, nSize] : files) {
-                FILE* f = platform::OpenFile(path, "wb");
-                if (f == nullptr) {
-                    if (bBitMode) {
-                        return 0;
+                bool bOpened = false;
+                if (!WriteWholeFile(path, pBytes, nSize, &bOpened)) {
+                    if (!bBitMode) {
+                        platform::GetUiHost().ShowMessage(
+                            (bOpened ? L"Error writing to file: " : L"Cannot open file to write: ") + path,
+                            GetLanguageText(kCaptionError), platform::UiIcon::Error);
                     }
-                    platform::GetUiHost().ShowMessage(L"Cannot open file to write: " + path, GetLanguageText(kCaptionError),
-                                                      platform::UiIcon::Error);
-                    return 0;
-                }
-                const bool bWritten = std::fwrite(pBytes, 1, static_cast<std::size_t>(nSize), f) == nSize;
-                if (std::fclose(f) != 0 || !bWritten) {
-                    if (bBitMode) {
-                        return 0;
-                    }
-                    platform::GetUiHost().ShowMessage(L"Error writing to file: " + path, GetLanguageText(kCaptionError),
-                                                      platform::UiIcon::Error);
                     return 0;
                 }
             }
