@@ -203,7 +203,7 @@ bool CanBlackWinLastMovedPiece(TChessboard& position) {
     TChessboard& b = position;
     uint8_t a = b.lastMove.to;
     if (WasLastMoveCapture(b)) return false;
-    if (RankOf(a) == 3 && b.lastMove.from == a + 0 - 16 + 0 && b.squares[a] == WHITE_PAWN && b.blackPawns) {
+    if (RankOf(a) == 3 && b.lastMove.from == a - 16 && b.squares[a] == WHITE_PAWN && b.blackPawns) {
         uint8_t behind = uint8_t(a - 8);
         bool left = FileOf(a) > 0 && b.squares[a - 1] == BLACK_PAWN;
         bool right = FileOf(a) < 7 && b.squares[a + 1] == BLACK_PAWN;
