@@ -16,22 +16,16 @@ bool WhiteSliderBeyond(const TChessboard& b, int f, int r, int kf, int kr) {
     return (df == 0 || dr == 0) ? (code & KIND_ROOK) != 0 : (code & KIND_BISHOP) != 0;
 }
 
-uint8_t DiscoveryTest(const TChessboard& b, TMove m) {
-    const int ff = FileOf(m.from), fr = RankOf(m.from), kf = b.blackKingFile, kr = b.blackKingRank;
-    if (!SeesAlongLine(b, ff, fr, kf, kr)) return 0;
-    if (IsMoveAlongDirection(m, int8_t(SignOf(ff - kf)), int8_t(SignOf(fr - kr)))) return 0;
-    return WhiteSliderBeyond(b, ff, fr, kf, kr) ? 1 : 0;
-}
-
 }  // namespace
 
 uint8_t DoesWhiteMoveGiveCheck(TChessboard& b, TMove m) {
     const uint8_t code = b.squares[m.from];
     const int tf = FileOf(m.to), tr = RankOf(m.to), kf = b.blackKingFile, kr = b.blackKingRank;
+    auto uncovers = [&]() -> uint8_t { return DoesWhiteMoveUncoverCheck(b, m.from, m.to) ? 1 : 0; };
     switch (code) {
         case WHITE_KING: {
             const int files = AbsOf(tf - FileOf(m.from));
-            if (files < 2) return DiscoveryTest(b, m);
+            if (files < 2) return uncovers();
             const int rookFile = (FileOf(m.from) + tf) / 2;
             if (kr != 0) return kf == rookFile && IsPathBetweenEmpty(b.squares, rookFile, 0, kf, kr) ? 1 : 0;
             return IsPathBetweenEmpty(b.squares, FileOf(m.from), 0, kf, kr) ? 1 : 0;
@@ -40,40 +34,27 @@ uint8_t DoesWhiteMoveGiveCheck(TChessboard& b, TMove m) {
             if (tr == 7) return DoesWhitePromotionGiveCheck(b, m) ? 1 : 0;
             if (tr == kr - 1 && AbsOf(tf - kf) == 1) return 1;
             if (tf != FileOf(m.from) && !b.squares[m.to]) return DoesWhiteEnPassantGiveCheck(b, m);
-            return DiscoveryTest(b, m);
+            return uncovers();
         case WHITE_BISHOP:
             if (tf != kf && AbsOf(tf - kf) == AbsOf(tr - kr) && IsPathBetweenEmpty(b.squares, tf, tr, kf, kr)) return 1;
-            return DiscoveryTest(b, m);
+            return uncovers();
         case WHITE_ROOK:
             if ((tf == kf) != (tr == kr) && IsPathBetweenEmpty(b.squares, tf, tr, kf, kr)) return 1;
-            return DiscoveryTest(b, m);
+            return uncovers();
         case WHITE_QUEEN: return SeesAlongLine(b, tf, tr, kf, kr) ? 1 : 0;
         case WHITE_KNIGHT: {
             const int p = (tf - kf) * (tr - kr);
             if (p == 2 || p == -2) return 1;
-            return DiscoveryTest(b, m);
+            return uncovers();
         }
         default: return 0;
     }
 }
 
 uint8_t DoesWhiteEnPassantGiveCheck(TChessboard& b, TMove m) {
-    const int tf = FileOf(m.to), tr = RankOf(m.to), kf = b.blackKingFile, kr = b.blackKingRank;
-    if (tr == kr - 1 && AbsOf(tf - kf) == 1) return 1;
-    const int ff = FileOf(m.from), fr = RankOf(m.from);
-    const uint8_t c = MakeSquare(tf, fr);
-    CSquareBlank liftPawn(b, m.from);
-    CSquareBlank liftCaptured(b, c);
-    if (SeesAlongLine(b, ff, fr, kf, kr) &&
-        !IsMoveAlongDirection(m, int8_t(SignOf(ff - kf)), int8_t(SignOf(fr - kr))) &&
-        WhiteSliderBeyond(b, ff, fr, kf, kr))
-        return 1;
-    const int cf = tf, cr = fr;
-    const bool onRank = cr == kr && cf != kf;
-    const bool onDiagonal = cf != kf && AbsOf(cf - kf) == AbsOf(cr - kr);
-    if ((onRank || onDiagonal) && IsPathBetweenEmpty(b.squares, cf, cr, kf, kr) && WhiteSliderBeyond(b, cf, cr, kf, kr))
-        return 1;
-    return 0;
+    const int tf = FileOf(m.to), tr = RankOf(m.to);
+    if (tr == b.blackKingRank - 1 && AbsOf(tf - b.blackKingFile) == 1) return 1;
+    return DoesMoveGiveDiscoveredCheck(b, m) ? 1 : 0;
 }
 
 uint8_t DoesWhiteMovePinBlackPiece(TChessboard& b, TMove m, uint8_t a, uint8_t target) {
