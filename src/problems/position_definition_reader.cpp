@@ -156,15 +156,7 @@ std::wstring ReadDefinition(TChessboard& position, std::wstring& wsDescription, 
         position.SetFromFEN(sFen, &bNote, nullptr);
         sEnd = NextLexem(cursor);
     } else if (sKeyword == "W" || sKeyword == "WH" || sKeyword == "WHITE") {
-        ExpectLexem(cursor, ":", "Colon ':' expected after white figures identifier.");
-        const std::string sBlack = ToUpperAscii(ReadPieceList(position, cursor, COLOR_WHITE,
-                                                              "White figure specification is invalid: ",
-                                                              "White figure position is invalid: "));
-        if (sBlack != "B" && sBlack != "BL" && sBlack != "BLACK")
-            throw std::string("Black figures identifier expected (B, BL or BLACK).");
-        ExpectLexem(cursor, ":", "Colon expected after black figures identifier.");
-        sEnd = ReadPieceList(position, cursor, COLOR_BLACK, "Black figure specification is invalid: ",
-                             "Black figure position is invalid: ");
+        sEnd = ReadWhiteAndBlackPieces(position, cursor, false);
     } else {
         throw std::string("White figures identifier expected (W, WH or WHITE).");
     }

@@ -59,6 +59,10 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
 // "Square <sq> already occupied." for a second man on one square.
 std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colour,
                           const char* szSpecMessage, const char* szPositionMessage);
+// The position body after its white identifier: ":", the white pieces, the black
+// identifier (B, BL or BLACK), ":" and the black pieces; returns the lexeme after the black
+// list. With bEmptyListsAllowed a list may be empty (a closing bracket follows at once).
+std::string ReadWhiteAndBlackPieces(TChessboard& board, TTextCursor& cursor, bool bEmptyListsAllowed);
 // The special-heuristic bit whose name equals the text without regard to case; -1 if none.
 int32_t HeuristicBitFromName(const std::string& sName);
 

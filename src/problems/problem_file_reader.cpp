@@ -78,6 +78,23 @@ std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colou
     }
 }
 
+std::string ReadWhiteAndBlackPieces(TChessboard& board, TTextCursor& cursor, bool bEmptyListsAllowed)
+{
+    // Reads one colour's list: with bEmptyListsAllowed a closing bracket right away ends it.
+    const auto readList = [&](uint8_t colour, const char* szSpecMessage, const char* szPositionMessage) {
+        if (bEmptyListsAllowed && IsClosingBracketNext(cursor))
+            return NextLexem(cursor);
+        return ReadPieceList(board, cursor, colour, szSpecMessage, szPositionMessage);
+    };
+    ExpectLexem(cursor, ":", "Colon ':' expected after white figures identifier.");
+    const std::string sBlack = ToUpperAscii(
+        readList(COLOR_WHITE, "White figure specification is invalid: ", "White figure position is invalid: "));
+    if (sBlack != "B" && sBlack != "BL" && sBlack != "BLACK")
+        throw std::string("Black figures identifier expected (B, BL or BLACK).");
+    ExpectLexem(cursor, ":", "Colon expected after black figures identifier.");
+    return readList(COLOR_BLACK, "Black figure specification is invalid: ", "Black figure position is invalid: ");
+}
+
 namespace {
 
 // Puts the men of a FEN placement on the squares (the placement is known to be well
@@ -465,22 +482,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
     // 9. Position.
     std::string sSection;
     if (sKeyword == "W" || sKeyword == "WH" || sKeyword == "WHITE") {
-        ExpectLexem(cursor, ":", "Colon ':' expected after white figures identifier.");
-        std::string sEnd;
-        if (IsClosingBracketNext(cursor))
-            sEnd = NextLexem(cursor);
-        else
-            sEnd = ReadPieceList(root, cursor, COLOR_WHITE, "White figure specification is invalid: ",
-                                 "White figure position is invalid: ");
-        const std::string sBlack = ToUpperAscii(sEnd);
-        if (sBlack != "B" && sBlack != "BL" && sBlack != "BLACK")
-            throw std::string("Black figures identifier expected (B, BL or BLACK).");
-        ExpectLexem(cursor, ":", "Colon expected after black figures identifier.");
-        if (IsClosingBracketNext(cursor))
-            sSection = NextLexem(cursor);
-        else
-            sSection = ReadPieceList(root, cursor, COLOR_BLACK, "Black figure specification is invalid: ",
-                                     "Black figure position is invalid: ");
+        sSection = ReadWhiteAndBlackPieces(root, cursor, true);
     } else if (sKeyword == "FEN") {
         ExpectLexem(cursor, ":", "Colon ':' expected after FEN identifier.");
         ReadFenPosition(root, NextWord(cursor));
