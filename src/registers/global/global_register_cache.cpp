@@ -464,7 +464,11 @@ TGlobalRegister* TGlobalRegisterCache::LookUp(const TChessboard& position, std::
     return pResult;
 }
 
-TGlobalRegister* GetGlobalRegisterForBoard(const void*, const TChessboard& position)
+namespace {
+
+// The lookup of the type the register lookups use for the position (a custom type for a
+// blocked position), with or without the board gate.
+TGlobalRegister* LookUpLookupType(const TChessboard& position, bool bBoardGate)
 {
     TGlobalRegisterCache* pCache = GetGlobalRegisterCache();
     if (pCache == nullptr) {
@@ -472,18 +476,19 @@ TGlobalRegister* GetGlobalRegisterForBoard(const void*, const TChessboard& posit
     }
     CSquareSet fixedSquares, capturableSquares;
     const std::uint64_t nCode = GetPositionTypeCodeForLookup(position, fixedSquares, capturableSquares);
-    return pCache->LookUp(position, nCode, true, &fixedSquares);
+    return pCache->LookUp(position, nCode, bBoardGate, &fixedSquares);
+}
+
+}  // namespace
+
+TGlobalRegister* GetGlobalRegisterForBoard(const void*, const TChessboard& position)
+{
+    return LookUpLookupType(position, true);
 }
 
 TGlobalRegister* GetGlobalRegisterForPosition(const void*, const TChessboard& position)
 {
-    TGlobalRegisterCache* pCache = GetGlobalRegisterCache();
-    if (pCache == nullptr) {
-        return nullptr;
-    }
-    CSquareSet fixedSquares, capturableSquares;
-    const std::uint64_t nCode = GetPositionTypeCodeForLookup(position, fixedSquares, capturableSquares);
-    return pCache->LookUp(position, nCode, false, &fixedSquares);
+    return LookUpLookupType(position, false);
 }
 
 TGlobalRegister* GetGlobalRegisterForPlainType(const void*, const TChessboard& position)

@@ -19,17 +19,17 @@
 
 namespace {
 
-// Place of the white king in the triangle a1-d1-d4; 255 outside it.
+// The squares of the triangle a1-d1-d4 by the white king's place, and the place of a
+// square (255 outside the triangle).
+constexpr std::uint8_t kTriangleSquares[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
 constexpr std::array<std::uint8_t, 64> kTrianglePlace = [] {
     std::array<std::uint8_t, 64> a{};
     a.fill(255);
-    const std::uint8_t aSquares[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
     for (std::uint8_t i = 0; i < 10; ++i) {
-        a[aSquares[i]] = i;
+        a[kTriangleSquares[i]] = i;
     }
     return a;
 }();
-constexpr std::uint8_t kTriangleSquares[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
 
 // Symmetry steps, applied in this order: mirror the file, mirror the rank, swap file and rank.
 constexpr unsigned kMirrorFile = 1, kMirrorRank = 2, kTranspose = 4;
