@@ -8,18 +8,14 @@
 #include "parallel/search_context.h"
 #include "search/legal_filters.h"
 #include "search/lines.h"
+#include "search/predicate_test_util.h"
 
 namespace {
 
 std::vector<std::string> Filtered(TChessboard& b, std::initializer_list<const char*> texts, bool white) {
     TMove moves[32];
     uint8_t n = 0;
-    for (const char* t : texts) {
-        std::string s(t);
-        uint8_t kind = 0;
-        if (s.size() == 5) kind = s[4] == 'q' ? 12 : s[4] == 'r' ? 8 : s[4] == 'b' ? 4 : 16;
-        moves[n++] = {Sq(s.substr(0, 2).c_str()), Sq(s.substr(2, 2).c_str()), kind, 0};
-    }
+    for (const char* t : texts) moves[n++] = predicates_test::MoveFrom(t);
     n = white ? FilterLegalWhiteMoves(b, moves, n) : FilterLegalBlackMoves(b, moves, n);
     return MoveTexts(moves, n);
 }

@@ -11,16 +11,11 @@
 
 namespace {
 
-TMove M(const char* text) {
-    std::string s(text);
-    uint8_t kind = 0;
-    if (s.size() == 5) kind = s[4] == 'q' ? 12 : s[4] == 'r' ? 8 : s[4] == 'b' ? 4 : 16;
-    return TMove{Sq(s.substr(0, 2).c_str()), Sq(s.substr(2, 2).c_str()), kind, 0};
-}
+using predicates_test::MoveFrom;
 
 TChessboard& Play(TChessboard& from, const char* text) {
     TChessboard* next = CopyToNextPlySlot(from);
-    TMove m = M(text);
+    TMove m = MoveFrom(text);
     EXPECT_EQ(next->IsWhiteToMove() ? PlayWhiteMove(*next, m) : PlayBlackMove(*next, m), MOVE_MADE) << text;
     return *next;
 }
@@ -45,24 +40,24 @@ TEST(MoveSteps, NextWhitePieceAndCheckEvasions) {
 
 TEST(MoveSteps, GeometryOfStoredMoves) {
     TSolveFixture f("r3k3/8/8/3pP3/8/8/8/4K2R w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
-    EXPECT_TRUE(IsMoveGeometryValid(*f.root, M("e1g1")));  // rights are not looked at
-    EXPECT_FALSE(IsMoveGeometryValid(*f.root, M("e1c1")));  // no rook on a1
-    EXPECT_TRUE(IsMoveGeometryValid(*f.root, M("h1e1")));  // the piece on the target is not looked at
-    EXPECT_FALSE(IsMoveGeometryValid(*f.root, M("h1g2")));
-    EXPECT_FALSE(IsMoveGeometryValid(*f.root, M("e1e1")));  // a pass outside one-colour play
+    EXPECT_TRUE(IsMoveGeometryValid(*f.root, MoveFrom("e1g1")));  // rights are not looked at
+    EXPECT_FALSE(IsMoveGeometryValid(*f.root, MoveFrom("e1c1")));  // no rook on a1
+    EXPECT_TRUE(IsMoveGeometryValid(*f.root, MoveFrom("h1e1")));  // the piece on the target is not looked at
+    EXPECT_FALSE(IsMoveGeometryValid(*f.root, MoveFrom("h1g2")));
+    EXPECT_FALSE(IsMoveGeometryValid(*f.root, MoveFrom("e1e1")));  // a pass outside one-colour play
     // En passant: only the neighbour square and the last double step are examined.
     TSolveFixture ep("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
     TChessboard& step = Play(Play(*ep.root, "e1f1"), "d7d5");
-    EXPECT_TRUE(IsMoveGeometryValid(step, M("e5d6")));
-    EXPECT_TRUE(IsMoveGeometryValid(step, M("e5f6")));  // the target square itself is not compared
-    EXPECT_FALSE(IsMoveGeometryValid(*ep.root, M("e5d6")));  // no double step before it
+    EXPECT_TRUE(IsMoveGeometryValid(step, MoveFrom("e5d6")));
+    EXPECT_TRUE(IsMoveGeometryValid(step, MoveFrom("e5f6")));  // the target square itself is not compared
+    EXPECT_FALSE(IsMoveGeometryValid(*ep.root, MoveFrom("e5d6")));  // no double step before it
 }
 
 TEST(MoveSteps, OrderingOfWhiteMoves) {
     // A check first, a quiet move, a piece left en prise last among accepted moves, a
     // refused move at the end.
     TSolveFixture f("k7/8/1K6/8/8/3p4/8/N6R w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
-    TMove moves[4] = {M("a1c2"), M("h1h2"), M("h1h8"), M("h1a8")};
+    TMove moves[4] = {MoveFrom("a1c2"), MoveFrom("h1h2"), MoveFrom("h1h8"), MoveFrom("h1a8")};
     // a1c2: the knight on c2 can be taken by the pawn d3; h1a8 is refused (the king there).
     const uint8_t accepted = ScoreAndSortWhiteMoves(*f.root, 4, moves);
     EXPECT_EQ(accepted, 3);
@@ -96,18 +91,18 @@ TEST(CastlingRights, EnPassant) {
     TSolveFixture b("4k3/3p4/8/2P1P3/8/8/8/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
     TChessboard& blackToMove = Play(*b.root, "e1f1");
     uint8_t squares[2];
-    ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(blackToMove, M("d7d5"), squares), 2);
+    ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(blackToMove, MoveFrom("d7d5"), squares), 2);
     EXPECT_EQ(squares[0], Sq("c5"));
     EXPECT_EQ(squares[1], Sq("e5"));
     // No black pawn beside the target square: nothing.
     TSolveFixture d("8/8/8/8/8/8/K2P3r/7k w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
-    EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*d.root, M("d2d4"), squares), 0);
+    EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*d.root, MoveFrom("d2d4"), squares), 0);
     // The pawn e4 could take on d3, but the double step uncovers the rook a2 on the black
     // king h2: the check comes first, nothing is listed. Without the rook e4 is listed.
     TSolveFixture uncovers("8/8/8/8/4p3/8/R2P3k/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
-    EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*uncovers.root, M("d2d4"), squares), 0);
+    EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*uncovers.root, MoveFrom("d2d4"), squares), 0);
     TSolveFixture open("8/8/8/8/4p3/8/3P3k/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
-    ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(*open.root, M("d2d4"), squares), 1);
+    ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(*open.root, MoveFrom("d2d4"), squares), 1);
     EXPECT_EQ(squares[0], Sq("e4"));
 }
 
