@@ -167,6 +167,16 @@ TEST(ConsoleProgram, FirstStopsAtOneKeyAndAllFindsEvery)
         << first.m_sOut;
 }
 
+TEST(ConsoleProgram, AProblemNumberNotInTheFileSolvesNothing)
+{
+    CTemporaryStartDirectory dir("quarnel_console_numbers");
+    WriteTextFile(dir.File("p.cp"), kProblems);
+    const TRun run = RunProgram({"solve", dir.File("p.cp").string(), "-p", "1", "-p", "99"});
+    EXPECT_EQ(run.m_nExit, kExitFailure);
+    EXPECT_TRUE(run.m_sOut.empty()) << run.m_sOut;  // checked before problem 1 is solved
+    EXPECT_NE(run.m_sErr.find("there is no problem 99 in "), std::string::npos) << run.m_sErr;
+}
+
 TEST(ConsoleProgram, CastlingAndPromotionKeys)
 {
     CTemporaryStartDirectory dir("quarnel_console_special");
