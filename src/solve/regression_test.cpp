@@ -1,6 +1,7 @@
 #include "solve/regression_test.h"
 
 #include "core/chessboard.h"
+#include "online/tablebase_requests.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
@@ -19,6 +20,7 @@ bool AreOnlineQueriesInUse(const TChessProblem& problem)
     return g_Settings.LichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
 }
 
+// Men on the board, kings included.
 int CountMen(const TChessboard& position)
 {
     int n = 0;
@@ -35,7 +37,7 @@ bool IsSyzygyRequirementMet(TChessProblem& problem)
     TChessboard* pRoot = problem.GetRootBoard();
     // Minimal form of the coverage decision: no root counts as covered by precalculated
     // data yet, so the recorded answers decide.
-    if (CountMen(*pRoot) > 7)
+    if (CountMen(*pRoot) > TABLEBASE_MAX_PIECES)
         return true;
     const std::optional<TTablebaseAnswer> answer = FindDoFileEntry(*pRoot);
     return answer.has_value() && answer->HasMoveList();
