@@ -52,8 +52,11 @@ inline uint8_t AllMoves(const TChessboard& b, bool white, TMove* moves) {
     return n;
 }
 
-// The side to move in b has a legal move (b.parent must stay valid).
-inline bool HasLegalMove(TChessboard& b, bool white) {
+// Calls fn(position after the move, move) for each legal move of the side in b, in the
+// order of AllMoves, until fn answers true; answers whether it did. b must stay valid: it
+// is the parent of the positions handed to fn.
+template <typename F>
+inline bool AnyLegalMove(TChessboard& b, bool white, F fn) {
     TMove moves[256];
     const uint8_t n = AllMoves(b, white, moves);
     for (uint8_t i = 0; i < n; ++i) {
@@ -61,7 +64,8 @@ inline bool HasLegalMove(TChessboard& b, bool white) {
         c.parent = &b;
         c.context = nullptr;
         TMove m = moves[i];
-        if ((white ? PlayWhiteMove(c, m) : PlayBlackMove(c, m)) != MOVE_REFUSED) return true;
+        if ((white ? PlayWhiteMove(c, m) : PlayBlackMove(c, m)) == MOVE_REFUSED) continue;
+        if (fn(c, moves[i])) return true;
     }
     return false;
 }
@@ -72,49 +76,27 @@ bool WhiteMates(TChessboard& b, int moves);
 
 // Black to move after a White move: every reply loses within `moves` more White moves.
 inline bool AllRepliesLose(TChessboard& b, int moves) {
-    TMove replies[256];
-    const uint8_t n = AllMoves(b, false, replies);
     bool any = false;
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard c = b;
-        c.parent = &b;
-        c.context = nullptr;
-        TMove m = replies[i];
-        if (PlayBlackMove(c, m) == MOVE_REFUSED) continue;
+    const bool refuted = AnyLegalMove(b, false, [&](TChessboard& c, TMove) {
         any = true;
-        if (moves == 0 || !WhiteMates(c, moves)) return false;
-    }
-    return any || BlackInCheck(b);
+        return moves == 0 || !WhiteMates(c, moves);
+    });
+    return !refuted && (any || BlackInCheck(b));
 }
 
 inline bool WhiteMates(TChessboard& b, int moves) {
-    TMove list[256];
-    const uint8_t n = AllMoves(b, true, list);
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard c = b;
-        c.parent = &b;
-        c.context = nullptr;
-        TMove m = list[i];
-        if (PlayWhiteMove(c, m) == MOVE_REFUSED) continue;
-        if (AllRepliesLose(c, moves - 1)) return true;
-    }
-    return false;
+    return AnyLegalMove(b, true, [&](TChessboard& c, TMove) { return AllRepliesLose(c, moves - 1); });
 }
 
 // The keys of a #n from b (White to move).
 inline std::vector<std::string> Keys(TChessboard b, int moves) {
     b.context = nullptr;
     b.problem = nullptr;
-    TMove list[256];
-    const uint8_t n = AllMoves(b, true, list);
     std::vector<std::string> keys;
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard c = b;
-        c.parent = &b;
-        TMove m = list[i];
-        if (PlayWhiteMove(c, m) == MOVE_REFUSED) continue;
-        if (AllRepliesLose(c, moves - 1)) keys.push_back(MoveText(list[i]));
-    }
+    AnyLegalMove(b, true, [&](TChessboard& c, TMove m) {
+        if (AllRepliesLose(c, moves - 1)) keys.push_back(MoveText(m));
+        return false;
+    });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
