@@ -40,6 +40,17 @@ TRootSolveFunction GetRootSolveFunction()
     return SolveProblemRoot;
 }
 
+// The part of a phase's settings override that the engine run and the preparation read.
+TEngineOverrides MakeEngineOverrides(const TRunOverride& phase)
+{
+    TEngineOverrides overrides;
+    overrides.m_chSafeMode = phase.m_chSafeMode;
+    overrides.m_chMultithreadingLevels = phase.m_chMultithreadingLevels;
+    overrides.m_chSchedulerLevels = phase.m_chSchedulerLevels;
+    overrides.m_nThreads = phase.m_nThreads;
+    return overrides;
+}
+
 }  // namespace
 
 void SetRootSolveFunction(TRootSolveFunction fn)
@@ -407,8 +418,7 @@ CMoveVector RunBruteForcePhases(TChessProblem& problem, TEngineRunInfo& info, bo
     // Each phase's overrides live on this stack: the guards put the problem's own back
     // also when a run throws (an invalid position), so no pointer to them outlives them.
     if (bHybrid) {
-        TEngineOverrides phaseOne;
-        phaseOne.m_chSafeMode = HybridPhaseOneOverride.m_chSafeMode;
+        TEngineOverrides phaseOne = MakeEngineOverrides(HybridPhaseOneOverride);
         TScopedValue<TEngineOverrides*> overrides(&problem.m_pEngineOverrides, &phaseOne);
         problem.m_chSolveMode = SOLVE_MODE_FIRST_SOLUTION | SOLVE_MODE_KEEP_ONCE;
         uint64_t nPause = 0;
@@ -418,11 +428,7 @@ CMoveVector RunBruteForcePhases(TChessProblem& problem, TEngineRunInfo& info, bo
             return result;
     }
     problem.m_chHybridPhase = 2;
-    TEngineOverrides bruteForce;
-    bruteForce.m_chSafeMode = BruteForcePhaseOverride.m_chSafeMode;
-    bruteForce.m_chMultithreadingLevels = BruteForcePhaseOverride.m_chMultithreadingLevels;
-    bruteForce.m_chSchedulerLevels = BruteForcePhaseOverride.m_chSchedulerLevels;
-    bruteForce.m_nThreads = BruteForcePhaseOverride.m_nThreads;
+    TEngineOverrides bruteForce = MakeEngineOverrides(BruteForcePhaseOverride);
     TScopedValue<TEngineOverrides*> overrides(&problem.m_pEngineOverrides, &bruteForce);
     problem.m_chSolveMode = SOLVE_MODE_ALL_SOLUTIONS | SOLVE_MODE_KEEP_ONCE;
     problem.PrepareForSolving(0);

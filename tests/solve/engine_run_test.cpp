@@ -167,6 +167,47 @@ TEST(EngineRun, AnInvalidRootThrowsItsSetUpMessage)
     EXPECT_EQ(problems[2].m_bFinished.load(), 1);
 }
 
+// Hybrid brute force: a safe heuristic phase for one key, then every key without
+// heuristics on all physical cores; each phase's overrides are in force during its run.
+TEST(EngineRun, HybridBruteForceRunsItsTwoPhasesWithTheirOverrides)
+{
+    TProblems problems(kTwoMover);
+    TChessProblem& problem = problems[1];
+    problem.m_nOptions |= OPTION_HYBRIDBRUTEFORCE;
+    struct TSeen {
+        bool bOverrides;
+        TEngineOverrides overrides;
+        uint8_t chSolveMode;
+        uint8_t chHybridPhase;
+    };
+    std::vector<TSeen> seen;
+    CRootSolveStandIn standIn([&](TChessboard& root, uint16_t, CMoveVector& keys, bool) -> int8_t {
+        const TChessProblem& p = *root.problem;
+        seen.push_back({p.m_pEngineOverrides != nullptr,
+                        p.m_pEngineOverrides != nullptr ? *p.m_pEngineOverrides : TEngineOverrides{},
+                        p.m_chSolveMode, p.m_chHybridPhase});
+        keys.AddMove(MoveFromText("Nb5-d6"));
+        return 1;
+    });
+    TEngineRunInfo info;
+    EXPECT_EQ(RunBruteForcePhases(problem, info, false).size(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].bOverrides);
+    EXPECT_EQ(seen[0].overrides.m_chSafeMode, 1);
+    EXPECT_LT(seen[0].overrides.m_chSchedulerLevels, 0);
+    EXPECT_LE(seen[0].overrides.m_nThreads, 0);
+    EXPECT_EQ(seen[0].chSolveMode & SOLVE_MODE_ALL_SOLUTIONS, 0);
+    EXPECT_EQ(seen[0].chHybridPhase, 1);
+    EXPECT_TRUE(seen[1].bOverrides);
+    EXPECT_EQ(seen[1].overrides.m_chSafeMode, 1);
+    EXPECT_EQ(seen[1].overrides.m_chMultithreadingLevels, 1);
+    EXPECT_EQ(seen[1].overrides.m_chSchedulerLevels, 0);
+    EXPECT_EQ(seen[1].overrides.m_nThreads, INT64_MAX);
+    EXPECT_NE(seen[1].chSolveMode & SOLVE_MODE_ALL_SOLUTIONS, 0);
+    EXPECT_EQ(seen[1].chHybridPhase, 2);
+    EXPECT_EQ(problem.m_pEngineOverrides, nullptr);
+}
+
 // The phases point the problem at overrides of their own while they run: a run that
 // throws must not leave the problem pointing at them.
 TEST(EngineRun, BruteForcePhasesThatThrowLeaveTheProblemsOverridesAlone)
