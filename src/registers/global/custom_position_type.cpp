@@ -49,11 +49,8 @@ std::uint64_t GetCustomCodeOfBlockedPosition(const TChessboard& position, CSquar
         if (nOfficers < 2 || position.whiteQueens != 1) {
             return 0;
         }
-        if (bShownBoard || position.pliesLeft > 7) {
-            bForm = IsCampBlockedWithoutQueen(position, false);
-        }
-        if (!bForm && (bShownBoard || position.pliesLeft >= 8)) {
-            bForm = IsCampBlockedWithoutQueen(position, true);
+        if (bShownBoard || position.pliesLeft >= 8) {
+            bForm = IsCampBlockedWithoutQueen(position, false) || IsCampBlockedWithoutQueen(position, true);
         }
         if (!bForm) {
             return 0;
@@ -168,15 +165,10 @@ std::string GetCustomTypeName(const std::uint8_t* pSquares, const CSquareSet& fi
             }
         }
     };
-    static constexpr std::uint8_t kWhite[6] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN};
-    static constexpr char kWhiteLetters[6] = {'K', 'Q', 'R', 'B', 'N', 'P'};
-    static constexpr std::uint8_t kBlack[5] = {BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT};
-    static constexpr char kBlackLetters[5] = {'k', 'q', 'r', 'b', 'n'};
-    for (int i = 0; i < 6; ++i) {
-        AppendFree(kWhite[i], kWhiteLetters[i]);
-    }
-    for (int i = 0; i < 5; ++i) {
-        AppendFree(kBlack[i], kBlackLetters[i]);
+    // The free men in the order of the fixed kinds, the black pawns (last there) apart:
+    // they follow file by file with their reach squares.
+    for (int i = 0; i < 11; ++i) {
+        AppendFree(kFixedKindCodes[i], kFixedKindLetters[i]);
     }
     CSquareSet origins;
     for (int f = 0; f < 8; ++f) {
