@@ -51,11 +51,6 @@ void PrintUsage(FILE* pOut)
                  "Exit codes: 0 success, 1 failure (error, failed test, stopped run), 2 wrong usage.\n");
 }
 
-std::string ToUtf8(const std::wstring& ws)
-{
-    return platform::WideToUtf8(ws);
-}
-
 // Reads the problem file; false after writing the reader's message to pErr.
 bool LoadProblems(const std::string& sFile, TProblemMap& problems, FILE* pErr)
 {
@@ -99,7 +94,7 @@ std::string ProblemHeading(const TChessProblem& problem)
 {
     std::string sHeading = std::to_string(problem.GetId()) + ".";
     try {
-        const std::string sStipulation = ToUtf8(problem.GetStipulationText());
+        const std::string sStipulation = platform::WideToUtf8(problem.GetStipulationText());
         if (!sStipulation.empty())
             sHeading += " " + sStipulation;
     } catch (...) {
@@ -165,7 +160,7 @@ int RunSolve(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
             std::fprintf(pOut, "%s %s\n", sHeading.c_str(), outcome.m_sError.c_str());
             bAllSettled = false;
         } else {
-            std::fprintf(pOut, "%s %s\n", sHeading.c_str(), ToUtf8(outcome.m_wsResultText).c_str());
+            std::fprintf(pOut, "%s %s\n", sHeading.c_str(), platform::WideToUtf8(outcome.m_wsResultText).c_str());
             if (outcome.m_info.m_bStopped)
                 bAllSettled = false;
         }
@@ -204,7 +199,7 @@ int RunRegress(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
             ++nStopped;
         if (bTerminal) {
             platform::WriteToStandardError("Problem " + std::to_string(problem.GetId()) + ": " +
-                                               ToUtf8(outcome.m_wsResultText) + "\n");
+                                               platform::WideToUtf8(outcome.m_wsResultText) + "\n");
         }
     });
     SetRegressionLogEcho({});
