@@ -1,22 +1,10 @@
 #include "platform/http.h"
 
+#include "platform/internal.h"
+
 namespace platform {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 bool IsHostCharacter(char c)
 {
@@ -34,11 +22,11 @@ std::optional<THttpAddress> ParseHttpAddress(std::string_view url)
             return std::nullopt;
     }
     THttpAddress address;
-    if (StartsWithNoCase(url, "https://")) {
+    if (StartsWithNoCaseAscii(url, "https://")) {
         address.m_bSecure = true;
         address.m_nPort = 443;
         url.remove_prefix(8);
-    } else if (StartsWithNoCase(url, "http://")) {
+    } else if (StartsWithNoCaseAscii(url, "http://")) {
         address.m_nPort = 80;
         url.remove_prefix(7);
     } else {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/internal.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -32,20 +33,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 TIniLine ParseLine(std::string raw)
@@ -106,7 +93,7 @@ TIniFile ParseIni(std::string_view content)
 long FindSection(const TIniFile& file, std::string_view section)
 {
     for (size_t i = 0; i < file.m_lines.size(); ++i) {
-        if (file.m_lines[i].m_nKind == 1 && EqualsNoCase(file.m_lines[i].m_strName, section)) {
+        if (file.m_lines[i].m_nKind == 1 && EqualsNoCaseAscii<char>(file.m_lines[i].m_strName, section)) {
             return static_cast<long>(i);
         }
     }
@@ -134,7 +121,7 @@ std::optional<size_t> FindKey(const TIniFile& file, std::string_view section, st
     const auto body = FindSectionBody(file, section);
     if (!body) return std::nullopt;
     for (size_t i = body->first; i < body->second; ++i) {
-        if (file.m_lines[i].m_nKind == 2 && EqualsNoCase(file.m_lines[i].m_strName, key)) return i;
+        if (file.m_lines[i].m_nKind == 2 && EqualsNoCaseAscii<char>(file.m_lines[i].m_strName, key)) return i;
     }
     return std::nullopt;
 }

@@ -1,21 +1,14 @@
 #include "platform/process.h"
 
+#include "platform/internal.h"
+
 namespace platform {
 
 bool IsWebLink(std::wstring_view url)
 {
-    auto startsWithNoCase = [&](std::wstring_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (size_t i = 0; i < prefix.size(); ++i) {
-            wchar_t c = url[i];
-            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-            if (c != prefix[i]) return false;
-        }
-        return true;
-    };
     size_t hostStart;
-    if (startsWithNoCase(L"http://")) hostStart = 7;
-    else if (startsWithNoCase(L"https://")) hostStart = 8;
+    if (StartsWithNoCaseAscii(url, L"http://")) hostStart = 7;
+    else if (StartsWithNoCaseAscii(url, L"https://")) hostStart = 8;
     else return false;
     if (url.size() == hostStart || url[hostStart] == L'/') return false;  // a host is needed
     for (const wchar_t c : url) {

@@ -4,29 +4,15 @@
 #include <shellapi.h>
 
 #include "platform/files.h"
+#include "platform/internal.h"
 
 namespace platform {
-
-namespace {
-
-bool EndsWithNoCase(std::wstring_view text, std::wstring_view suffix)
-{
-    if (text.size() < suffix.size()) return false;
-    text.remove_prefix(text.size() - suffix.size());
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        wchar_t c = text[i];
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 CProcessHandle StartProgram(const std::wstring& program, const std::vector<std::wstring>& args)
 {
     // Windows runs batch files through cmd.exe, which would reinterpret the arguments.
-    if (program.empty() || EndsWithNoCase(program, L".bat") || EndsWithNoCase(program, L".cmd")) return {};
+    if (program.empty() || EndsWithNoCaseAscii<wchar_t>(program, L".bat") ||
+        EndsWithNoCaseAscii<wchar_t>(program, L".cmd")) return {};
     std::vector<std::wstring> argv;
     argv.reserve(args.size() + 1);
     argv.push_back(program);
