@@ -3,6 +3,7 @@
 #include "core/attackers.h"
 #include "core/attacks.h"
 #include "search/lines.h"
+#include "search/square_geometry.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ void AddPawnMovesOntoSquare(const TChessboard& b, TMove* moves, uint8_t& n, uint
 void AddKingMoveOntoSquare(const TChessboard& b, TMove* moves, uint8_t& n, uint8_t target) {
     int df = AbsOf(b.whiteKingFile - FileOf(target)), dr = AbsOf(b.whiteKingRank - RankOf(target));
     if ((df > dr ? df : dr) == 1) Put(moves, n, b.GetWhiteKingSquare(), target, 0);
-}
-
-// The piece on s reaches the target along a clear line of the given kinds.
-bool ReachesAlongLine(const TChessboard& b, uint8_t s, uint8_t target, bool straight, bool diagonal) {
-    if (s >= 64 || s == target) return false;
-    int f = FileOf(s), r = RankOf(s), tf = FileOf(target), tr = RankOf(target);
-    bool aligned = (straight && (f == tf || r == tr)) || (diagonal && AbsOf(f - tf) == AbsOf(r - tr));
-    return aligned && IsPathBetweenEmpty(b.squares, f, r, tf, tr);
 }
 
 }  // namespace
@@ -90,12 +83,13 @@ uint8_t GenerateWhiteMovesOntoSquareCached(const TChessboard& b, TMove* moves, u
         uint8_t s = b.whiteKnightSquares[i];
         if (s < 64 && AbsOf(FileOf(s) - tf) * AbsOf(RankOf(s) - tr) == 2) Put(moves, n, s, target, 0);
     }
-    if (b.whiteQueens && ReachesAlongLine(b, b.whiteQueenSquare, target, true, true))
+    if (b.whiteQueens && ReachesAlongClearLine(b, b.whiteQueenSquare, target, true, true))
         Put(moves, n, b.whiteQueenSquare, target, 0);
     for (int i = 0; i < 2 && i < b.whiteRooks; ++i)
-        if (ReachesAlongLine(b, b.whiteRookSquares[i], target, true, false)) Put(moves, n, b.whiteRookSquares[i], target, 0);
+        if (ReachesAlongClearLine(b, b.whiteRookSquares[i], target, true, false))
+            Put(moves, n, b.whiteRookSquares[i], target, 0);
     for (int i = 0; i < 2 && i < b.whiteBishops; ++i)
-        if (ReachesAlongLine(b, b.whiteBishopSquares[i], target, false, true))
+        if (ReachesAlongClearLine(b, b.whiteBishopSquares[i], target, false, true))
             Put(moves, n, b.whiteBishopSquares[i], target, 0);
     AddKingMoveOntoSquare(b, moves, n, target);
     return n;

@@ -1,6 +1,7 @@
 #include "search/position_predicates.h"
 
 #include "core/chessboard.h"
+#include "search/square_geometry.h"
 
 bool AreAllWhitePawnsOnOneRookFile(const TChessboard& b) {
     int file = -1;
@@ -51,19 +52,6 @@ bool AreWhitePawnsTooSlowToHelp(const TChessboard& b) {
 
 namespace {
 
-// The white piece on `from` (a rook when straight, a bishop when diagonal) reaches the
-// square along a clear line.
-bool ReachesAlongLine(const TChessboard& b, uint8_t from, uint8_t square, bool straight) {
-    int f = FileOf(from), r = RankOf(from), tf = FileOf(square), tr = RankOf(square);
-    if (from == square) return false;
-    bool aligned = straight ? (f == tf || r == tr) : (f - tf == r - tr || f - tf == tr - r);
-    if (!aligned) return false;
-    int df = (tf > f) - (tf < f), dr = (tr > r) - (tr < r);
-    for (int x = f + df, y = r + dr; x != tf || y != tr; x += df, y += dr)
-        if (b.squares[MakeSquare(x, y)]) return false;
-    return true;
-}
-
 bool IsCoveredWithoutQueens(const TChessboard& b, int file, int rank) {
     uint8_t sq = MakeSquare(file, rank);
     int wf = b.whiteKingFile, wr = b.whiteKingRank;
@@ -73,9 +61,9 @@ bool IsCoveredWithoutQueens(const TChessboard& b, int file, int rank) {
         if (file < 7 && b.squares[MakeSquare(file + 1, rank - 1)] == WHITE_PAWN) return true;
     }
     for (int i = 0; i < b.whiteRooks && i < 2; ++i)
-        if (ReachesAlongLine(b, b.whiteRookSquares[i], sq, true)) return true;
+        if (ReachesAlongClearLine(b, b.whiteRookSquares[i], sq, true, false)) return true;
     for (int i = 0; i < b.whiteBishops && i < 2; ++i)
-        if (ReachesAlongLine(b, b.whiteBishopSquares[i], sq, false)) return true;
+        if (ReachesAlongClearLine(b, b.whiteBishopSquares[i], sq, false, true)) return true;
     for (int i = 0; i < b.whiteKnights && i < 2; ++i) {
         int df = FileOf(b.whiteKnightSquares[i]) - file, dr = RankOf(b.whiteKnightSquares[i]) - rank;
         if (df * dr == 2 || df * dr == -2) return true;

@@ -24,4 +24,13 @@ inline bool SeesAlongLine(const TChessboard& b, int f, int r, int kf, int kr) {
     return IsAligned(kf - f, kr - r) && IsPathBetweenEmpty(b.squares, f, r, kf, kr);
 }
 
+// A slider on `from` reaches `to` along a clear rank or file (straight) or diagonal
+// (diagonal); false for the same square or a square off the board.
+inline bool ReachesAlongClearLine(const TChessboard& b, uint8_t from, uint8_t to, bool straight, bool diagonal) {
+    if (from >= 64 || from == to) return false;
+    const int f = FileOf(from), r = RankOf(from), tf = FileOf(to), tr = RankOf(to);
+    const bool aligned = (straight && (f == tf || r == tr)) || (diagonal && AbsOf(f - tf) == AbsOf(r - tr));
+    return aligned && IsPathBetweenEmpty(b.squares, f, r, tf, tr);
+}
+
 inline bool IsEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }

@@ -2,6 +2,7 @@
 
 #include "core/attacks.h"
 #include "core/support_squares.h"
+#include "search/square_geometry.h"
 
 bool IsSquareDefendedByWhite(const TChessboard& position, int8_t file, int8_t rank) {
     const uint8_t* sq = position.squares;
@@ -16,10 +17,7 @@ bool IsSquareDefendedByWhite(const TChessboard& position, int8_t file, int8_t ra
             if (sq[target + KnightJumpOffsets[cls][i]] == WHITE_KNIGHT) return true;
     }
     auto reaches = [&](uint8_t s, bool diagonalToo) {
-        if (s >= 64 || s == target) return false;
-        int df = FileOf(s) - file, dr = RankOf(s) - rank;
-        bool aligned = df == 0 || dr == 0 || (diagonalToo && AbsOf(df) == AbsOf(dr));
-        return aligned && IsPathBetweenEmpty(sq, file, rank, FileOf(s), RankOf(s));
+        return ReachesAlongClearLine(position, s, target, true, diagonalToo);
     };
     if (position.pieceCacheValid) {
         if (position.whiteQueens && reaches(position.whiteQueenSquare, true)) return true;
