@@ -9,6 +9,9 @@
 
 namespace {
 
+// A sub-register's mate answer: it neither proves the reply mated nor refutes it.
+constexpr uint8_t SUBREGISTER_MATE = 253;
+
 // The register may answer for the position (White to move): a deep enough run, plies or
 // granted additional moves, a complete placement.
 bool MayAskRegister(TChessboard& b) {
@@ -64,7 +67,7 @@ uint8_t AreAllBlackRepliesMatedByQuickTests(TChessboard& b, uint16_t limit) {
         if (MayAskRegister(*c)) {
             const uint8_t r = ProbeTemporaryRegisterWithHeuristics(*c, limit);
             if (r == REGISTER_MATE || r == REGISTER_LONGER_MATE) continue;
-            if (r != REGISTER_UNKNOWN && r != 253) return 0;
+            if (r != REGISTER_UNKNOWN && r != SUBREGISTER_MATE) return 0;
         }
         // 2. The short solvers.
         if (limit >= 3) {
