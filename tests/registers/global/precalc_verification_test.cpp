@@ -16,7 +16,7 @@ namespace {
 
 using namespace precalc_test;
 
-class VerificationTest : public CPrecalcTest {
+class VerificationTest : public CGenerationTestBase {
 protected:
     // The failure list of the rook table, as text with the line ends of either platform
     // read as "\n" (it is a text file: Windows writes CR LF).
@@ -31,11 +31,9 @@ protected:
 
     void SetUp() override
     {
-        CPrecalcTest::SetUp();
-        g_Settings.UseDataPackedForRandomAccess = 0;
+        CGenerationTestBase::SetUp();
         g_Settings.LanguageId = 1;
         m_host.m_answer = platform::UiAnswer::No;
-        platform::SetUiHost(&m_host);
         ASSERT_EQ(GeneratePlainTypeForTest("R", 4), 1);
         m_pCache->UnloadRegisters(false);
         // Only the plain data file: the verification reads and repairs that one.
@@ -45,11 +43,6 @@ protected:
         ASSERT_TRUE(root.SetFromFEN("8/8/8/3k4/8/8/8/R3K3", nullptr, nullptr));
         root.InitFromSquaresNoThrow(true);
         root.pliesLeft = 1;
-    }
-    void TearDown() override
-    {
-        platform::SetUiHost(nullptr);
-        CPrecalcTest::TearDown();
     }
     TVerificationResult Verify(int nFix)
     {
@@ -90,7 +83,6 @@ protected:
         return d;
     }
 
-    CScriptedHost m_host;
     TChessProblem m_problem;
 };
 
