@@ -102,7 +102,7 @@ private:
 
     bool KingRoutes(uint8_t K) {
         const int kf = FileOf(K), kr = RankOf(K);
-        if (std::max(AbsOf(kf - tf), AbsOf(kr - tr)) == 2) {
+        if (KingDistance(kf, kr, tf, tr) == 2) {
             CSmallSquareSet common;
             ListCommonNeighbourSquares(K, T, common);
             for (int i = 0; i < common.m_nCount; ++i) {

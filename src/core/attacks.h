@@ -14,6 +14,15 @@
 inline constexpr int SignOf(int x) { return (x > 0) - (x < 0); }
 inline constexpr int AbsOf(int x) { return x < 0 ? -x : x; }
 
+// King steps from one square to the other: the larger of the file and rank distances.
+inline constexpr int KingDistance(int f1, int r1, int f2, int r2) {
+    const int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
+    return df > dr ? df : dr;
+}
+inline constexpr int KingDistance(uint8_t a, uint8_t b) {
+    return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b));
+}
+
 // The code of the first occupied square from (file + df, rank + dr) on in steps of
 // (df, dr), 0 when the walk leaves the board; *pSquare receives the square.
 inline uint8_t FindFirstPieceOnRay(const uint8_t* squares, int file, int rank, int df, int dr, uint8_t* pSquare) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/chessboard.h"
+#include "core/attacks.h"
 
 namespace {
 
@@ -12,8 +12,6 @@ int FirstWhitePawn(const TChessboard& b) {
         if (b.squares[sq] == WHITE_PAWN) return sq;
     return -1;
 }
-
-int Distance(int f1, int r1, int f2, int r2) { return std::max(std::abs(f1 - f2), std::abs(r1 - r2)); }
 
 }  // namespace
 
@@ -28,7 +26,7 @@ bool IsKPvKDrawn(const TChessboard& b) {
     const int k = 8 * kr + kf;
     if ((k == p + 8 || k == p + 16) && kr != 7) return true;
     if (pr > 4) return false;
-    if (Distance(kf, kr, pf, pr + 1) != 1) return false;
+    if (KingDistance(kf, kr, pf, pr + 1) != 1) return false;
     if (wr == pr + 2 && std::abs(wf - pf) < 2) return false;
     if (kr == pr) {
         int s = kf == pf - 1 ? pf + 1 : pf - 1;
@@ -52,9 +50,9 @@ bool IsKBPvKDrawn(const TChessboard& b) {
     const uint8_t bishop = b.whiteBishopSquares[0];
     // A bishop of the promotion corner's colour wins.
     if ((((bishop & 7) + (bishop >> 3)) & 1) == ((pf - 1) & 1)) return false;
-    if (Distance(kf, kr, pf, 7) <= 1) return true;
+    if (KingDistance(kf, kr, pf, 7) <= 1) return true;
     const int t = pf == 0 ? 1 : 6;
-    return Distance(kf, kr, t, 6) < Distance(wf, wr, t, 6) - 1;
+    return KingDistance(kf, kr, t, 6) < KingDistance(wf, wr, t, 6) - 1;
 }
 
 bool CanWhitePawnCapture(const TChessboard& b) {

@@ -36,9 +36,6 @@ constexpr uint8_t A8 = 56, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
 // The longest parent chain a walk follows (the ply slots of a context and a root line).
 constexpr int kMaxChain = 700;
 
-inline int Chebyshev(uint8_t a, uint8_t b) {
-    return std::max(AbsOf(FileOf(a) - FileOf(b)), AbsOf(RankOf(a) - RankOf(b)));
-}
 inline bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
 
 inline void RecomputeHeurParams(TChessboard& b) { b.HeurParams = ComputeHeurParams(b); }
@@ -256,7 +253,7 @@ bool CheckBareKingMaterial(TChessboard& b) {
 void TestKeySquareRelease(TChessboard& b, uint8_t nearSquare, uint8_t piece) {
     if (!(b.Heur & SH_KEYSQUARE) || !b.context) return;
     uint8_t key = b.context->m_KeySquare;
-    if (key < 64 && Chebyshev(key, nearSquare) == 1 && (piece & KIND_ROOK)) {
+    if (key < 64 && KingDistance(key, nearSquare) == 1 && (piece & KIND_ROOK)) {
         b.Heur &= ~SH_KEYSQUARE;
         b.stateFlags &= ~STATE_KEY_SQUARE;
         RecomputeHeurParams(b);
@@ -390,7 +387,7 @@ void RelaxEdgeHeuristicsOnCapture(TChessboard& b, uint8_t captured) {
                 (b.whiteQueens || (b.blackPawns < 5 && CountBlackPawnsNearBlackKing(b) < 3));
     } else if (c.m_RootBlackHeavyPieces) {
         relax = b.whiteKnights + b.whiteBishops + b.whiteQueens + b.whiteRooks > 1 ||
-                (b.whiteQueens && Chebyshev(b.GetWhiteKingSquare(), b.GetBlackKingSquare()) < 4);
+                (b.whiteQueens && KingDistance(b.GetWhiteKingSquare(), b.GetBlackKingSquare()) < 4);
     }
     if (!relax || CanBlackCaptureWhiteQueenOrRook(b, NO_SQUARE)) return;
     for (int sq = 0; sq < 16; ++sq)
@@ -782,7 +779,7 @@ bool ProbeMaterialAfterBlackMove(TChessboard& b, bool bBlackCaptured) {
             int n = CountBlackUnitsAround(b, kf, kr);
             int e = offEdge ? 0 : 3;
             int c = IsCorner(kf, kr) ? 2 : 0;
-            int d = Chebyshev(b.GetWhiteKingSquare(), b.GetBlackKingSquare());
+            int d = KingDistance(b.GetWhiteKingSquare(), b.GetBlackKingSquare());
             if (c + e + n < 4 + (d > 2 ? 1 : 0)) return Prunes;
         }
     }
@@ -829,7 +826,7 @@ bool IsTakeableByBlackPawn(const TChessboard& b, uint8_t square) {
 }  // namespace
 
 bool CanBlackTakeChecker(TChessboard& b, uint8_t c) {
-    if (Chebyshev(c, b.GetBlackKingSquare()) == 1 && !IsSquareAttackedByWhite(b, int8_t(FileOf(c)), int8_t(RankOf(c))))
+    if (KingDistance(c, b.GetBlackKingSquare()) == 1 && !IsSquareAttackedByWhite(b, int8_t(FileOf(c)), int8_t(RankOf(c))))
         return true;
     uint8_t entry;
     return FindUnpinnedBlackNonKingAttackerOfSquare(b, int8_t(FileOf(c)), int8_t(RankOf(c)), &entry);

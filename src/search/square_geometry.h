@@ -6,12 +6,7 @@
 #include "core/attacks.h"
 #include "core/chessboard.h"
 
-// King steps from one square to the other: the larger of the file and rank distances.
-inline int KingDistance(int f1, int r1, int f2, int r2) {
-    const int df = AbsOf(f1 - f2), dr = AbsOf(r1 - r2);
-    return df > dr ? df : dr;
-}
-inline int KingDistance(uint8_t a, uint8_t b) { return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
+// KingDistance lives beside AbsOf in core/attacks.h.
 
 // Two different squares that touch.
 inline bool IsNextTo(int f1, int r1, int f2, int r2) { return KingDistance(f1, r1, f2, r2) == 1; }

@@ -21,11 +21,6 @@ void FillOpenMap(TKingRouteMap& map, uint8_t goal) {
     }
 }
 
-int Chebyshev(uint8_t a, uint8_t b) {
-    int df = AbsOf(FileOf(a) - FileOf(b)), dr = AbsOf(RankOf(a) - RankOf(b));
-    return df > dr ? df : dr;
-}
-
 }  // namespace
 
 TEST(KingRouteSteps, LastStepAndItsEdgeCases) {
@@ -129,7 +124,7 @@ TEST(KingRouteSteps, MarkedSquaresNearTargetAndRouteHelpers) {
     EXPECT_EQ(route[0], Sq("a1"));
     EXPECT_EQ(route[7], Sq("d8"));
     EXPECT_EQ(route[14], Sq("h1"));
-    for (int i = 1; i <= 14; ++i) EXPECT_LE(Chebyshev(route[i - 1], route[i]), 1);
+    for (int i = 1; i <= 14; ++i) EXPECT_LE(KingDistance(route[i - 1], route[i]), 1);
     EXPECT_EQ(FindKingRoute(0, 0, 7, 0, open, route, 13), -1);  // beyond the limit
     open[MakeSquare(3, 7)] = 0;
     EXPECT_EQ(FindKingRoute(0, 0, 7, 0, open, route, 64), -1);

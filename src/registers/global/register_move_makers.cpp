@@ -25,12 +25,6 @@ constexpr std::uint8_t kMaterialUndecided = 255;
 inline bool IsCornerSquare(int f, int r) { return (f == 0 || f == 7) && (r == 0 || r == 7); }
 inline bool IsEdgeSquare(int f, int r) { return f == 0 || f == 7 || r == 0 || r == 7; }
 
-inline int KingDistance(std::uint8_t a, std::uint8_t b)
-{
-    return std::max(AbsOf(FileOf(a) - FileOf(b)), AbsOf(RankOf(a) - RankOf(b)));
-}
-
-
 // The move just made mates: check, no flight, and the checker cannot be taken (a checker
 // next to the king is covered; no free black man reaches it). White has knights only here,
 // so no check can be blocked.
