@@ -9,6 +9,7 @@
 #include "core/chessboard_id.h"
 #include "parallel/search_context.h"
 #include "problems/figure_letters.h"
+#include "problems/narrow_text.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ constexpr uint8_t E1 = 4, A1 = 0, H1 = 7, E8 = 60, A8 = 56, H8 = 63;
 
 // How many records a chain walk visits at most (the ply slots of a context and a root).
 constexpr int kMaxChain = 601 + 64;
-
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // True when no record of the chain that has a parent arrived by a move ending on a or b.
 bool NoLineMoveEndsOn(const TChessboard& p, uint8_t a, uint8_t b) {

@@ -11,6 +11,7 @@
 #include "parallel/search_context.h"
 #include "problems/figure_letters.h"
 #include "problems/language.h"
+#include "problems/narrow_text.h"
 #include "problems/text_utils.h"
 #include "search/legal_filters.h"
 
@@ -20,8 +21,6 @@ const TLanguageText kTextLastMoveNoMate = {L"Ostatni ruch, brak mata. ", L"Last 
                                            L"Останній хід, мату немає. "};
 const TLanguageText kTextDefence = {L"Obrona: ", L"Defence: ", L"Захист: "};
 const TLanguageText kTextDefences = {L"Obrony: ", L"Defences: ", L"Захисти: "};
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 [[noreturn]] void Fail(const char* message) { throw ChessException(message); }
 

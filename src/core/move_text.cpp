@@ -6,14 +6,12 @@
 #include "core/chessboard.h"
 #include "platform/files.h"
 #include "problems/figure_letters.h"
+#include "problems/narrow_text.h"
 
 namespace {
 
 char FileLetter(uint8_t square) { return char('a' + (square & 7)); }
 int RankNumber(uint8_t square) { return (square >> 3) + 1; }
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // From square, separator, to square: five characters and a zero.
 void WriteSquares(char* out, TMove move, char separator) {

@@ -9,12 +9,12 @@
 #include "core/move_text.h"
 #include "gui/core/app_globals.h"
 #include "problems/figure_letters.h"
+#include "problems/narrow_text.h"
 
 namespace {
 
 bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 [[noreturn]] void FailFindPosFrom() { throw std::string("Error in FindPosFrom()"); }
 

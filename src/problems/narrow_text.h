@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// ASCII character classes, the same whatever the C library's locale.
+inline constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 // A copy without leading and trailing blanks (only the character 32).
 std::string TrimSpaces(std::string_view text);
 

@@ -29,8 +29,6 @@ std::atomic<bool> ReportProblemsRead{true};
 
 namespace {
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A free text of the file (description, tag, variant line) as wide text: strict UTF-8 in
 // files marked "UTF-8", the system's narrow encoding (UTF-8 too) otherwise.
 std::wstring DecodeFreeText(std::string_view text, bool bUtf8)

@@ -2,11 +2,10 @@
 
 #include "core/chessboard.h"
 #include "problems/figure_letters.h"
+#include "problems/narrow_text.h"
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }
 bool IsIdentifierChar(char c) { return IsAsciiAlnum(c) || c == '^' || c == '_'; }
 
