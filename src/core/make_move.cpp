@@ -4,6 +4,7 @@
 
 #include "core/attackers.h"
 #include "core/attacks.h"
+#include "core/board_scans.h"
 #include "core/endgame_probes.h"
 #include "core/evasions.h"
 #include "core/heur_params.h"
@@ -691,19 +692,6 @@ void RefreshCachedWhitePieceSquares(TChessboard& b) {
     b.pieceCacheValid = 1;
 }
 
-namespace {
-
-int CountBlackUnitsAround(const TChessboard& b, int kf, int kr) {
-    int n = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr)
-            if ((df || dr) && IsOnBoard(kf + df, kr + dr) && (b.squares[MakeSquare(kf + df, kr + dr)] & COLOR_BLACK))
-                ++n;
-    return n;
-}
-
-}  // namespace
-
 bool ProbeMateInTwo(TChessboard& b) {
     if (b.pliesLeft == 1) return WhiteHasMateInOne(b);
     if (b.pliesLeft <= 3) {
@@ -764,7 +752,7 @@ bool ProbeMaterialAfterBlackMove(TChessboard& b, bool bBlackCaptured) {
     if (minor == 1 && b.whiteBishops == 1 && b.whitePawns == 0) {
         b.stateFlags |= STATE_MATERIAL_PROBED;
         if (!heuristic) return false;
-        int around = CountBlackUnitsAround(b, kf, kr);
+        int around = CountBlackMenAroundBlackKing(b);
         if (around == 0) return Prunes;
         uint8_t k = b.GetBlackKingSquare();
         if (!IsCorner(kf, kr) && around == 1 && k != G8 && k != MakeSquare(1, 7)) return Prunes;
@@ -776,7 +764,7 @@ bool ProbeMaterialAfterBlackMove(TChessboard& b, bool bBlackCaptured) {
         int units = b.blackPawns + b.blackKnights + b.blackBishops + b.blackRooks + b.blackQueens;
         if (((kf != 0 && kf != 7) || !HasBlackPawnOnFile(b, kf)) && units <= 1) return Prunes;
         if (b.blackPawns == 0) {
-            int n = CountBlackUnitsAround(b, kf, kr);
+            int n = CountBlackMenAroundBlackKing(b);
             int e = offEdge ? 0 : 3;
             int c = IsCorner(kf, kr) ? 2 : 0;
             int d = KingDistance(b.GetWhiteKingSquare(), b.GetBlackKingSquare());
@@ -804,7 +792,7 @@ bool UpdateWrongRookPawnAfterBlackMove(TChessboard& b) {
     if constexpr (!Prunes) return false;
     if (b.Heur == 0) return false;
     int kf = b.blackKingFile, kr = b.blackKingRank;
-    if (kr >= 6 && AbsOf(kf - FileOf(pawn)) <= 1 && CountBlackUnitsAround(b, kf, kr) == 0 && !CanWhitePawnCapture(b)) {
+    if (kr >= 6 && AbsOf(kf - FileOf(pawn)) <= 1 && CountBlackMenAroundBlackKing(b) == 0 && !CanWhitePawnCapture(b)) {
         if (!(kr == 7 && b.blackPawns >= 2 && CanBlackPawnsReachFileBesideRookPawn(b, pawn))) return true;
     }
     return false;
