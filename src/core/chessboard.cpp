@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/chess_exception.h"
+#include "core/make_move.h"
 #include "parallel/search_context.h"
 
 // ---------------------------------------------------------------------------------------
@@ -431,14 +432,6 @@ CTemporaryMove::~CTemporaryMove() {
 
 // ---------------------------------------------------------------------------------------
 // Null moves and promotion bookkeeping
-
-namespace {
-
-void ClearPlyMark(TChessboard& b) {
-    if (b.context && b.pliesLeft < TSearchData::PLY_SLOTS) b.context->m_SearchData.m_aRepetitionMark[b.pliesLeft] = 0;
-}
-
-}  // namespace
 
 bool TChessboard::MakeWhiteNullMove() {
     const TChessboard& before = parent ? *parent : *this;

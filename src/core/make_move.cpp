@@ -41,10 +41,6 @@ inline bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (r
 
 inline void RecomputeHeurParams(TChessboard& b) { b.HeurParams = ComputeHeurParams(b); }
 
-inline void ClearPlyMark(TChessboard& b) {
-    if (b.context && b.pliesLeft < TSearchData::PLY_SLOTS) b.context->m_SearchData.m_aRepetitionMark[b.pliesLeft] = 0;
-}
-
 // pliesLeft never wraps: a move made at 0 plies left keeps the 0.
 inline void DecrementPlies(TChessboard& b) {
     if (b.pliesLeft) --b.pliesLeft;
@@ -1085,6 +1081,10 @@ uint8_t PlayVariantBlackMove(TChessboard& p, TMove& m, bool k) {
 }
 uint8_t MakeWhiteMoveForMateTest(TChessboard& p, TMove& m) { return MakeWhiteMoveWithPolicy<EMovePolicy::MateTest>(p, m); }
 uint8_t PlayWhiteMoveLean(TChessboard& p, TMove& m) { return MakeWhiteMoveWithPolicy<EMovePolicy::LeanPlay>(p, m); }
+
+void ClearPlyMark(TChessboard& b) {
+    if (b.context && b.pliesLeft < TSearchData::PLY_SLOTS) b.context->m_SearchData.m_aRepetitionMark[b.pliesLeft] = 0;
+}
 
 TChessboard* GetNextPlySlot(TChessboard& p) {
     if (!p.context || p.pliesLeft >= TSearchData::PLY_SLOTS) return nullptr;

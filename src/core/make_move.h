@@ -54,6 +54,9 @@ uint8_t PlayWhiteMoveLean(TChessboard& position, TMove& move);
 TChessboard* GetNextPlySlot(TChessboard& position);
 // Copies the position into its next ply slot and links the copy to it; null as above.
 TChessboard* CopyToNextPlySlot(TChessboard& position);
+// A made move (null moves included) starts its ply without a repetition mark: clears the
+// context's mark for the position's plies, when it has a context and a slot for them.
+void ClearPlyMark(TChessboard& position);
 
 // Material and cache helpers of Black's move.
 // White has two bishops and the first two found a1..h8 stand on squares of one colour.
