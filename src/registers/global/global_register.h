@@ -149,8 +149,9 @@ public:
     bool IsLoaded() const { return m_bLoaded != 0; }
     bool HasOpenFile() const { return m_pDiskFile != nullptr; }
     RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const { return m_pPackedBuffer.get(); }
+    // True when the elements are held in another form than the plain array (storage kind
+    // not kStoragePlainArray).
     bool HasPackedStorage() const { return m_nStorageKind != kStoragePlainArray; }
-    bool UsesPackedData() const { return m_nStorageKind != kStoragePlainArray; }
     // Path of a data file: kind kPrecalcFile*, the values file (".details") or not,
     // folder variant 0 (the program's "Precalc" folder) or 1 (the PrecalcPath setting).
     std::wstring GetFileName(int nKind, bool bValuesFile, int nFolderVariant) const;
@@ -213,7 +214,6 @@ public:
     std::uint8_t m_nElementSize = 1;     // bytes per element
     std::uint8_t m_nStorageKind = kStoragePlainArray;
     std::uint8_t m_bFullAnalysis = 1;
-    std::uint32_t m_nRunLengthImageSize = 0;
 
 private:
     void DeriveLetterTables();

@@ -144,7 +144,7 @@ std::uint64_t TGlobalRegister::GetMemorySize() const
         return nArray;
     }
     switch (m_nStorageKind) {
-    case kStorageRunLength: return m_nRunLengthImageSize;
+    case kStorageRunLength: return m_nDataSize;  // the image
     case kStoragePacked: return m_pPackedBuffer ? m_pPackedBuffer->GetSize() : 0;
     default: return m_b2BitMode ? m_nPositionCount / 4 : nArray;
     }
@@ -314,7 +314,6 @@ bool TGlobalRegister::SetRunLengthImage(std::vector<std::uint8_t> image)
         return false;
     }
     std::memcpy(m_pData.get(), image.data(), image.size());
-    m_nRunLengthImageSize = nSize;
     m_nStorageKind = kStorageRunLength;
     m_nElementSize = 1;
     m_b2BitMode = 0;
@@ -523,5 +522,4 @@ void TGlobalRegister::Unload()
     m_vFlushIndexes.clear();
     m_vFlushValues.clear();
     m_nStorageKind = kStoragePlainArray;
-    m_nRunLengthImageSize = 0;
 }

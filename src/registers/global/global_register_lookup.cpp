@@ -26,5 +26,5 @@ bool IsTypeLoadedInMemory(uint64_t nTypeCode)
     platform::CCriticalSectionScope mapLock(pCache->m_mapLock);
     const auto it = pCache->m_mapRegisters.find(nTypeCode);
     return it != pCache->m_mapRegisters.end() && it->second != nullptr && !it->second->HasOpenFile() &&
-           !it->second->UsesPackedData();
+           !it->second->HasPackedStorage();
 }
