@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/chessboard.h"
@@ -130,43 +131,57 @@ void TChessboardRegister<bool>::SetProblemPosition(const TChessboard& position, 
 template <>
 bool TChessboardRegister<bool>::ReadDatabaseFile() {
     if (m_bNoFiles) return false;
-    const std::optional<std::string> bytes = platform::ReadWholeFile(platform::Utf8ToWide(m_sDatabasePath));
-    if (!bytes) {
+    FILE* pFile = platform::OpenFile(platform::Utf8ToWide(m_sDatabasePath), "rb");
+    if (!pFile) {
         Clear();
         return false;
     }
-    // Whole records only, each with the constant and a flag of 0 or 1; a file that is cut
-    // or damaged changes nothing.
-    if (bytes->size() % kDatabaseRecordBytes != 0) return false;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes->data());
-    const size_t nRecords = bytes->size() / kDatabaseRecordBytes;
+    // Whole records only, no more than the format holds, each with the constant and a flag
+    // of 0 or 1; a file that is cut, too long or damaged changes nothing. The size is
+    // checked before anything is read.
+    const std::optional<uint64_t> nSize = platform::GetOpenFileSize(pFile);
+    std::string bytes;
+    bool bRead = nSize && *nSize % kDatabaseRecordBytes == 0 && *nSize <= kMaxDatabaseRecords * kDatabaseRecordBytes;
+    if (bRead) {
+        bytes.resize(size_t(*nSize));
+        bRead = std::fread(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+    }
+    std::fclose(pFile);
+    if (!bRead) return false;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t nRecords = bytes.size() / kDatabaseRecordBytes;
     for (size_t i = 0; i < nRecords; ++i) {
         const uint8_t* r = p + i * kDatabaseRecordBytes;
         if (GetU16(r + 66) != kSubproblemInfoConstant || r[72] > 1 || GetU16(r + 64) == 0) return false;
     }
     // The records go into a register of their own (pruning off, so that records of one
-    // key at several depths all stay); a contradiction throws before this one changes.
+    // key at several depths all stay); records that contradict each other make the file
+    // damaged, and this register is left as it was.
     TChessboardRegister<bool> loaded;
     loaded.m_bNoFiles = 1;
     loaded.m_bPruneRedundant = 0;
     loaded.m_nItemCapacity = 0xFFFFFFFF;
-    for (size_t i = 0; i < nRecords; ++i) {
-        const uint8_t* r = p + i * kDatabaseRecordBytes;
-        TChessboardRegisterItem key;
-        std::memcpy(key.m_aSquares, r, 64);
-        const uint16_t nPlies = GetU16(r + 64);
-        const uint32_t nExtra = GetU32(r + 68);
-        if (nPlies & 1)
-            loaded.Insert(nPlies, key, r[72] != 0, &nExtra, false);
-        else
-            loaded.InsertDefence(nPlies, key, r[72] != 0, &nExtra, false);
-        // A record that a shallower one already implies is kept as well: the file is
-        // loaded as it was written.
-        TInfo info;
-        info.m_nPlies = nPlies;
-        info.m_nExtra = nExtra;
-        info.m_bFlag = r[72] != 0;
-        if (loaded.m_mapDepths[nPlies].try_emplace(key, info).second && (nPlies & 1)) ++loaded.m_nItemCount;
+    try {
+        for (size_t i = 0; i < nRecords; ++i) {
+            const uint8_t* r = p + i * kDatabaseRecordBytes;
+            TChessboardRegisterItem key;
+            std::memcpy(key.m_aSquares, r, 64);
+            const uint16_t nPlies = GetU16(r + 64);
+            const uint32_t nExtra = GetU32(r + 68);
+            if (nPlies & 1)
+                loaded.Insert(nPlies, key, r[72] != 0, &nExtra, false);
+            else
+                loaded.InsertDefence(nPlies, key, r[72] != 0, &nExtra, false);
+            // A record that a shallower one already implies is kept as well: the file is
+            // loaded as it was written.
+            TInfo info;
+            info.m_nPlies = nPlies;
+            info.m_nExtra = nExtra;
+            info.m_bFlag = r[72] != 0;
+            if (loaded.m_mapDepths[nPlies].try_emplace(key, info).second && (nPlies & 1)) ++loaded.m_nItemCount;
+        }
+    } catch (const std::string&) {
+        return false;
     }
     Clear();
     CRwSpinLockExclusiveGuard guard(&m_RegisterLock);

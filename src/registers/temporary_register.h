@@ -121,7 +121,8 @@ public:
     void SetProblemPosition(const TChessboard& position, TChessProblem* pProblem);
     // The depth-map file (".cspdb", 76-byte records). Writing stops after 13,797 records
     // (the size the format allows) and then returns false. Reading refuses a damaged file
-    // (false) and leaves the register as it was.
+    // (cut, longer than the format allows, or with records that contradict each other):
+    // false, and the register stays as it was.
     bool ReadDatabaseFile();
     bool WriteDatabaseFile();
     // The summary file (".cpdb": the 48-byte summary record and the solution moves).

@@ -50,13 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!pFile) return 0;
     if (size > 1) std::fwrite(data + 1, 1, size - 1, pFile);
     std::fclose(pFile);
-    try {
-        if (bSummary)
-            reg.ReadSummaryFile();
-        else
-            reg.ReadDatabaseFile();
-    } catch (const std::string&) {
-        // A contradiction between records: reported by the caller.
-    }
+    // A damaged file, contradicting records included, is refused without an exception.
+    if (bSummary)
+        reg.ReadSummaryFile();
+    else
+        reg.ReadDatabaseFile();
     return 0;
 }

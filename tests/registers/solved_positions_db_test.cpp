@@ -121,7 +121,14 @@ TEST_F(SolvedPositionsDb, DamagedDatabaseFilesChangeNothing) {
     badConstant[66] = 1;
     std::string badFlag = good;
     badFlag[72] = 7;
-    for (const std::string& bytes : {good.substr(0, 70), good + "x", badConstant, badFlag}) {
+    // The same key as no mate in 7 after a mate in 5.
+    std::string contradiction = good + good;
+    contradiction[76 + 64] = 7;
+    contradiction[76 + 72] = 0;
+    // One record more than the format holds.
+    std::string tooLong;
+    for (int i = 0; i < 13798; ++i) tooLong += good;
+    for (const std::string& bytes : {good.substr(0, 70), good + "x", badConstant, badFlag, contradiction, tooLong}) {
         WriteText(wsPath, bytes);
         TChessboardRegister<bool> other;
         other.m_nItemCapacity = 100;
