@@ -6,8 +6,8 @@
 
 #include "core/chessboard.h"
 #include "core/fen.h"
+#include "core/locks.h"
 #include "online/tablebase_cache.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
@@ -32,27 +32,8 @@ const TLanguageText kTextSame = {L"\n\nOba wpisy są takie same", L"\n\nBoth ent
 const TLanguageText kTextDiffer = {L"\n\nWpisy się różnią", L"\n\nEntries differ", L"\n\nЗаписи відрізняються"};
 const TLanguageText kCaptionWarning = {L"Ostrzeżenie", L"Warning", L"Попередження"};
 
-// The file lock: one counter for all do files. A taker waits while it is above 0
-// (yielding after 4,000 turns), adds 1 and backs off when someone came in between.
+// The file lock: one counter for all do files, taken through a counter gate.
 std::atomic<int32_t> g_nDoFileLock{0};
-
-class CDoFileLock {
-public:
-    CDoFileLock() {
-        for (;;) {
-            for (uint32_t nSpins = 0; g_nDoFileLock.load(std::memory_order_relaxed) > 0;)
-                if (++nSpins >= 4000) {
-                    platform::Sleep(0);
-                    nSpins = 0;
-                }
-            if (g_nDoFileLock.fetch_add(1, std::memory_order_acquire) + 1 == 1) return;
-            g_nDoFileLock.fetch_sub(1, std::memory_order_release);
-        }
-    }
-    ~CDoFileLock() { g_nDoFileLock.fetch_sub(1, std::memory_order_release); }
-    CDoFileLock(const CDoFileLock&) = delete;
-    CDoFileLock& operator=(const CDoFileLock&) = delete;
-};
 
 // The file name of the last failed append: each failing file is reported once in a row.
 std::mutex g_LastFailureMutex;
@@ -104,7 +85,7 @@ bool AppendDoFileRecord(std::string_view key, const TTablebaseAnswer& answer, co
     const std::wstring wsPath = GetTablebaseCacheFilePath(root);
     bool bWritten;
     {
-        CDoFileLock lock;
+        CCounterGate lock(&g_nDoFileLock);
         bWritten = AppendTablebaseRecordToFile(wsPath, record);
     }
     if (!bWritten) {
@@ -127,7 +108,7 @@ bool LoadDoFile(const TChessboard& root, bool bValidate) {
     const std::wstring wsPath = GetTablebaseCacheFilePath(root);
     std::optional<TTablebaseFileContents> contents;
     {
-        CDoFileLock lock;
+        CCounterGate lock(&g_nDoFileLock);
         contents = ReadTablebaseRecordFile(wsPath);
     }
     if (!contents) return false;

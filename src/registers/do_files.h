@@ -31,9 +31,8 @@ bool AppendDoFileRecord(std::string_view key, const TTablebaseAnswer& answer, co
 // reported.
 bool LoadDoFile(const TChessboard& root, bool bValidate);
 
-// The cached answer of the position (its move number ignored), or null. The answer may be
-// a pending placeholder (no move list), which callers skip. The pointer stays valid until
-// ClearDoFileEntries.
+// A copy of the cached answer of the position (its move number ignored), or none. The
+// answer may be a pending placeholder (no move list), which callers skip.
 std::optional<TTablebaseAnswer> FindDoFileEntry(const TChessboard& position);
 
 // Empties the answer cache.
