@@ -17,17 +17,13 @@
 
 namespace {
 
-// Texts of the register shown to the user, by LanguageId (Polish, English, Ukrainian).
-const wchar_t* const kErrorCaption[3] = {L"Błąd", L"Error", L"Помилка"};
-const char* const kIncoherentInsert[2] = {"Sprzeczna informacja w TChessboardRegister::Insert()",
-                                          "Incoherent information in TChessboardRegister::Insert()"};
-const char* const kIncoherentDefence[2] = {"Sprzeczna informacja w TChessboardRegister::InsertDefence()",
-                                           "Incoherent information in TChessboardRegister::InsertDefence()"};
-
-int GetRegisterLanguage() {
-    int n = g_Settings.LanguageId;
-    return n >= 0 && n <= 2 ? n : 1;
-}
+// Texts of the register shown to the user. The contradiction texts exist in Polish and
+// English; the Ukrainian setting shows the English one.
+const TLanguageText kErrorCaption = {L"Błąd", L"Error", L"Помилка"};
+const char* const kIncoherentInsertPolish = "Sprzeczna informacja w TChessboardRegister::Insert()";
+const char* const kIncoherentInsert = "Incoherent information in TChessboardRegister::Insert()";
+const char* const kIncoherentDefencePolish = "Sprzeczna informacja w TChessboardRegister::InsertDefence()";
+const char* const kIncoherentDefence = "Incoherent information in TChessboardRegister::InsertDefence()";
 
 // The repaint points of long clears: every 1,024 buckets, at most every 600 ms.
 class CClearProgress {
@@ -186,8 +182,8 @@ void TChessboardRegister<TFlag>::InsertIntoDepthMap(uint16_t nPlies, const TChes
                 bOutOfMemory = true;
             }
         } else if ((chAnswer == REGISTER_MATE) != bThereIsMate) {
-            int nLanguage = GetRegisterLanguage() == 0 ? 0 : 1;
-            throw std::string(bDefence ? kIncoherentDefence[nLanguage] : kIncoherentInsert[nLanguage]);
+            throw std::string(bDefence ? GetLanguageText(kIncoherentDefencePolish, kIncoherentDefence, kIncoherentDefence)
+                                       : GetLanguageText(kIncoherentInsertPolish, kIncoherentInsert, kIncoherentInsert));
         }
     }
     if (bOutOfMemory) {
@@ -296,7 +292,7 @@ void TTemporaryChessboardRegister<N>::Insert(uint16_t nPlies, const TChessboard*
         std::string sText = pPosition->GetFEN(true) + "\n\nnMoves=" + std::to_string(nPlies) +
                             ", bThereIsMate=" + (bThereIsMate ? "1" : "0") + "\nMovesMate=" + std::to_string(nMate) +
                             ", MovesNoMate=" + std::to_string(nNoMate);
-        platform::GetUiHost().ShowMessage(platform::Utf8ToWide(sText), kErrorCaption[GetRegisterLanguage()],
+        platform::GetUiHost().ShowMessage(platform::Utf8ToWide(sText), GetLanguageText(kErrorCaption),
                                           platform::UiIcon::Error);
     }
 }
