@@ -8,19 +8,9 @@
 
 #include "platform/system_info.h"
 #include "platform/thread.h"
+#include "registers/byte_order.h"
 
 namespace {
-
-inline uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-inline void WriteU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 inline uint32_t LoadU32(const uint8_t* p) {
     uint32_t v;
@@ -124,9 +114,9 @@ bool CompressChunk(std::span<const uint8_t> data, TByteBuffer& output) {
         const uint8_t* in = data.data();
         uint8_t* out = output.data();
         std::memcpy(out, bExtended ? "LZ4e" : "LZ4 ", 4);
-        WriteU32(out + 4, uint32_t(n));
-        WriteU32(out + 8, 0);
-        WriteU32(out + 12, 0);
+        PutU32(out + 4, uint32_t(n));
+        PutU32(out + 8, 0);
+        PutU32(out + 12, 0);
         uint64_t o = LZ4_CHUNK_HEADER_SIZE;
 
         uint64_t c = 0, nPending = 0, nNextInsert = 0, nLastPrune = 0;
@@ -189,7 +179,7 @@ bool CompressChunk(std::span<const uint8_t> data, TByteBuffer& output) {
             TByteBuffer().swap(output);
             return false;
         }
-        WriteU32(out + 8, uint32_t(o));
+        PutU32(out + 8, uint32_t(o));
         output.resize(o);
         return true;
     } catch (const std::bad_alloc&) {
@@ -311,8 +301,8 @@ bool ReadChunkHeader(const uint8_t* p, uint64_t nAvailable, uint64_t& nChunkSize
     if (nAvailable < LZ4_CHUNK_HEADER_SIZE || p[0] != 'L' || p[1] != 'Z' || p[2] != '4')
         return false;
     bExtended = p[3] == 'e';
-    nUncompressed = ReadU32(p + (p[3] == '2' ? 12 : 4));
-    nChunkSize = ReadU32(p + 8);
+    nUncompressed = GetU32(p + (p[3] == '2' ? 12 : 4));
+    nChunkSize = GetU32(p + 8);
     if (nChunkSize < LZ4_CHUNK_HEADER_SIZE || nChunkSize > nAvailable)
         return false;
     return nUncompressed <= MaxDecodedSize(nChunkSize - LZ4_CHUNK_HEADER_SIZE);
@@ -330,9 +320,9 @@ bool DecompressContainer(std::span<const uint8_t> bytes, TByteBuffer& output) {
     if (bytes.size() < LZ4_CONTAINER_HEADER_SIZE)
         return false;
     const uint8_t* p = bytes.data();
-    const uint64_t nTotal = ReadU32(p + 4);
-    const uint64_t nSum = ReadU32(p + 8);
-    const uint64_t nCount = ReadU32(p + 12);
+    const uint64_t nTotal = GetU32(p + 4);
+    const uint64_t nSum = GetU32(p + 8);
+    const uint64_t nCount = GetU32(p + 12);
     if (nSum != bytes.size() - LZ4_CONTAINER_HEADER_SIZE || nCount > nSum / LZ4_CHUNK_HEADER_SIZE)
         return false;
     if (nTotal > MaxDecodedSize(nSum))
@@ -398,7 +388,7 @@ void CLZ4HashChains::AppendPosition(uint32_t nHash, uint32_t nPosition, uint32_t
 }
 
 uint32_t ComputeLZ4Hash(const uint8_t* p) {
-    const uint32_t v = ReadU32(p);
+    const uint32_t v = GetU32(p);
     return (v ^ (v >> 15)) & 0xFFFF;
 }
 
@@ -495,9 +485,9 @@ bool CompressLZ4Container(std::span<const uint8_t> data, TByteBuffer& output, ui
     }
     uint8_t* out = output.data();
     std::memcpy(out, "lz4 ", 4);
-    WriteU32(out + 4, uint32_t(n));
-    WriteU32(out + 8, uint32_t(nSum));
-    WriteU32(out + 12, uint32_t(k));
+    PutU32(out + 4, uint32_t(n));
+    PutU32(out + 8, uint32_t(nSum));
+    PutU32(out + 12, uint32_t(k));
     std::memset(out + 16, 0, 16);
     uint64_t o = LZ4_CONTAINER_HEADER_SIZE;
     for (TPiece& piece : vPieces) {

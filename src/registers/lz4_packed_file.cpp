@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "registers/byte_order.h"
 #include "registers/lz4_coder.h"
 
 namespace {
-
-void PutU64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 void WriteProgressLog(const std::wstring& logName, uint64_t nBucket, uint64_t nDone,
                       uint64_t nSize, uint64_t nPacked) {
@@ -66,8 +62,7 @@ bool WriteLZ4eRandomAccessFile(const std::wstring& fileName, FILE* pSource, uint
             PutU64(head.data(), LZ4_PACKED_HEADER_SIZE + nPacked);
             PutU64(head.data() + 8, nSize);
             PutU64(head.data() + 16, LZ4_PACKED_BUCKET_SIZE);
-            head[24] = uint8_t(nValue);
-            head[25] = uint8_t(nValue >> 8);
+            PutU16(head.data() + 24, nValue);
             std::memcpy(head.data() + 28, "LZ4e", 4);
             if (std::fseek(pFile, 0, SEEK_SET) != 0 ||
                 std::fwrite(head.data(), 1, head.size(), pFile) != head.size())

@@ -22,6 +22,7 @@
 #include "problems/chess_problem.h"
 #include "problems/language.h"
 #include "problems/settings.h"
+#include "registers/byte_order.h"
 #include "registers/lz4_coder.h"
 #include "registers/temporary_register.h"
 
@@ -48,16 +49,9 @@ void ShowRegisterFileMessage(const std::wstring& wsText, const TLanguageText& ca
     platform::GetUiHost().ShowMessage(wsText, GetLanguageText(caption), icon);
 }
 
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 void PutTableHeader(uint8_t* p, int64_t nKey) {
     std::memset(p, 0xFF, 4);
-    for (int i = 0; i < 8; ++i) p[4 + i] = uint8_t(uint64_t(nKey) >> (8 * i));
+    PutU64(p + 4, uint64_t(nKey));
 }
 
 void PutItemRecord(uint8_t* p, const TRegisterTableItem& item) {
@@ -253,9 +247,7 @@ public:
             const uint8_t* p = Fetch(nPos);
             if (nLeft >= 4 && std::memcmp(p, "\xFF\xFF\xFF\xFF", 4) == 0) {
                 if (nLeft < REGISTER_FILE_HEADER_BYTES) ThrowCut();
-                uint64_t v = 0;
-                for (int i = 7; i >= 0; --i) v = v << 8 | p[4 + i];
-                nKey = int64_t(v);
+                nKey = int64_t(GetU64(p + 4));
                 nPos += REGISTER_FILE_HEADER_BYTES;
                 continue;
             }

@@ -22,6 +22,7 @@
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "problems/file_utils.h"
+#include "registers/byte_order.h"
 #include "registers/temporary_register.h"
 
 namespace {
@@ -29,18 +30,6 @@ namespace {
 constexpr size_t kDatabaseRecordBytes = 76;
 constexpr size_t kMaxDatabaseRecords = 13797;
 constexpr size_t kSummaryBytes = 48;
-
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 uint32_t MoveToU32(TMove m) { return uint32_t(m.from) | uint32_t(m.to) << 8 | uint32_t(m.kind) << 16 | uint32_t(m.score) << 24; }
 TMove U32ToMove(uint32_t v) { return TMove{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
