@@ -327,12 +327,8 @@ uint8_t TTemporaryChessboardRegister<N>::Find(uint16_t nPlies, const TChessboard
                                               uint32_t nHash) const
     requires(N == 0)
 {
-    CRwSpinLockSharedGuard guard(&m_TableLock);
-    const TRegisterTableItem* p = m_Table.FindItem(key, nHash);
-    if (!p) return REGISTER_UNKNOWN;
-    if (p->MovesNoMate != 0 && p->MovesNoMate >= nPlies) return REGISTER_NO_MATE;
-    if (p->MovesMate != 0 && p->MovesMate <= nPlies) return REGISTER_MATE;
-    return REGISTER_UNKNOWN;
+    // No least depth for longer mates: a mate known only in more plies is unknown here.
+    return FindWithLongerMates(nPlies, UINT16_MAX, key, nHash);
 }
 
 template <int N>
