@@ -10,23 +10,15 @@
 #include "online/tablebase_cache.h"
 #include "platform/files.h"
 #include "platform/test_util.h"
-#include "problems/settings.h"
 #include "platform/ui_host.h"
+#include "problems/settings.h"
+#include "registers/register_test_support.h"
 
 namespace {
 
 using platform::test::CScratchDir;
 using platform::test::ReadText;
 using platform::test::WriteText;
-
-// Records the messages shown, as "caption|text".
-class CMessageRecorder : public platform::CConsoleUiHost {
-public:
-    void ShowMessage(std::wstring_view text, std::wstring_view caption, platform::UiIcon) override {
-        m_vMessages.emplace_back(std::wstring(caption) + L"|" + std::wstring(text));
-    }
-    std::vector<std::wstring> m_vMessages;
-};
 
 TTablebaseMove MakeMove(uint8_t from, uint8_t to, int8_t chCategory, int16_t shDtm) {
     TTablebaseMove move;
@@ -82,7 +74,7 @@ protected:
     TSettings m_SavedSettings;
     std::wstring m_wsSavedStart;
     CScratchDir m_Dir;
-    CMessageRecorder m_Host;
+    CRecordingUiHost m_Host;  // the messages shown, as "caption|text"
     TChessboard m_Root;
     std::wstring m_wsPath;
 };
