@@ -36,12 +36,11 @@ void TAggregatedTemporaryChessboardRegister::AppendRegisterLog(const char* szTex
 void TAggregatedTemporaryChessboardRegister::Resize(uint32_t nBuckets, bool bRehash) {
     m_nBucketCountSetting = nBuckets;
     ResizeTable(nBuckets, bRehash);
+    uint32_t nTotal = 0;
     for (auto& [nKey, pSub] : m_mapSubregisters) {
         pSub->ResizeTable(nBuckets, bRehash);
-        (void)nKey;
+        nTotal += pSub->GetItemCount();
     }
-    uint32_t nTotal = 0;
-    for (auto& [nKey, pSub] : m_mapSubregisters) nTotal += pSub->GetItemCount();
     m_nSubregisterItemTotal = nTotal;
 }
 
