@@ -129,6 +129,17 @@ int16_t GetTopClass(const TChessProblem& problem) {
     return int16_t(nTop);
 }
 
+// Writes the odd classes from nTop down into the file or the buffer until the limit is
+// reached; returns the class at which it stopped (0 = all fitted) and the bytes written.
+template <class TTarget>
+int16_t SaveClasses(const TAggregatedTemporaryChessboardRegister& reg, TTarget target, uint64_t nLimit, int16_t nTop,
+                    uint64_t& nCount) {
+    nCount = 0;
+    for (int16_t d = nTop; d >= 1; d = int16_t(d - 2))
+        if (!reg.SaveExact(target, nLimit, nCount, d)) return d;
+    return 0;
+}
+
 }  // namespace
 
 bool TRegisterCombinedMap::SaveExact(FILE* pFile, uint64_t nLimit, uint64_t& nCount, int16_t d) const {
@@ -169,13 +180,7 @@ uint8_t SaveRegisterFile(TChessProblem* pProblem, const std::wstring& wsPath, bo
                 bool bCompressed = false;
                 if (pBuffer) {
                     uint64_t nCount = 0;
-                    nStoppedAt = 0;
-                    for (int16_t d = nTop; d >= 1; d = int16_t(d - 2)) {
-                        if (!reg.SaveExact(pBuffer.get(), nBuffer, nCount, d)) {
-                            nStoppedAt = d;
-                            break;
-                        }
-                    }
+                    nStoppedAt = SaveClasses(reg, pBuffer.get(), nBuffer, nTop, nCount);
                     bCompressed = CompressLZ4WithThreads(std::span(pBuffer.get(), size_t(nCount)), compressed);
                 }
                 if (bCompressed) {
@@ -191,13 +196,7 @@ uint8_t SaveRegisterFile(TChessProblem* pProblem, const std::wstring& wsPath, bo
             }
             if (!bWritten) {
                 uint64_t nCount = 0;
-                nStoppedAt = 0;
-                for (int16_t d = nTop; d >= 1; d = int16_t(d - 2)) {
-                    if (!reg.SaveExact(pFile, nLimit * 1048576, nCount, d)) {
-                        nStoppedAt = d;
-                        break;
-                    }
-                }
+                nStoppedAt = SaveClasses(reg, pFile, nLimit * 1048576, nTop, nCount);
             }
         });
     } catch (const std::exception&) {
