@@ -18,17 +18,6 @@
 
 namespace {
 
-// Problems read from a .cp text, deleted with the object.
-struct TProblems {
-    TProblemMap m_map;
-    explicit TProblems(const std::string& sText) {
-        ReportProblemsRead.store(false);
-        ReadProblemText("UTF-8\n" + sText, m_map);
-    }
-    ~TProblems() { ClearProblemMap(m_map); }
-    TChessProblem& operator[](uint32_t n) { return *m_map.at(n); }
-};
-
 const char* const kTwoMover =
     "1 #2\n{\n\tFEN: 5R2/8/2Kp2Q1/1N1P4/3p4/pNp1k3/r3nn1p/5B2\n\tAnswer: Nb5-d6\n}\n";
 

@@ -13,11 +13,9 @@ namespace {
 
 TEST(SolveControlConcurrency, TheTimeLimitStopsALongSearchOnItsSolveThread)
 {
-    TProblemMap problems;
-    ReportProblemsRead.store(false);
     // A #6 that the search without heuristics needs minutes for.
-    ReadProblemText("UTF-8\n1 #6 AllSolutions\n{\n\tFEN: 4k3/1pp2pp1/8/b1B1pB2/rp6/p5N1/3R4/R2bK3\n}\n", problems);
-    TChessProblem& problem = *problems.at(1);
+    TProblems problems("1 #6 AllSolutions\n{\n\tFEN: 4k3/1pp2pp1/8/b1B1pB2/rp6/p5N1/3R4/R2bK3\n}\n");
+    TChessProblem& problem = problems[1];
     problem.m_chRequestedThreads = 1;
     const int32_t nSaved = SolveTimeLimitSeconds.exchange(0);
     TSolveOutcome outcome;
@@ -32,7 +30,6 @@ TEST(SolveControlConcurrency, TheTimeLimitStopsALongSearchOnItsSolveThread)
     EXPECT_TRUE(outcome.m_info.m_bStopped);
     EXPECT_FALSE(IsProblemBeingSolved(1));
     EXPECT_NE(platform::WideToUtf8(outcome.m_wsResultText).find("time limit hit"), std::string::npos);
-    ClearProblemMap(problems);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Positions from FEN with a search context of their own, moves from long notation, a
-// temporary start directory, and a stand-in root solve for the tests of solve control.
+// Positions from FEN with a search context of their own, problems from a .cp text, moves
+// from long notation and a temporary start directory, for the tests of solve control.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +14,9 @@
 #include "parallel/search_context.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
 
 // A position with its own search context, freed with it.
 struct TOwnedPosition {
@@ -27,6 +30,19 @@ struct TOwnedPosition {
     }
     ~TOwnedPosition() { FreeSearchContext(m_pBoard.get()); }
     TChessboard& operator*() { return *m_pBoard; }
+};
+
+// Problems read from a .cp text (without its "UTF-8" line), deleted with the object.
+struct TProblems {
+    TProblemMap m_map;
+    explicit TProblems(const std::string& sText) {
+        ReportProblemsRead.store(false);
+        ReadProblemText("UTF-8\n" + sText, m_map);
+    }
+    ~TProblems() { ClearProblemMap(m_map); }
+    TProblems(const TProblems&) = delete;
+    TProblems& operator=(const TProblems&) = delete;
+    TChessProblem& operator[](uint32_t n) { return *m_map.at(n); }
 };
 
 inline TMove MoveFromText(const std::string& sText, bool bWhite = true) {
