@@ -72,6 +72,27 @@ TAggregatedTemporaryChessboardRegister* TChessboardRegister<TFlag>::GetCleanupRe
 }
 
 template <class TFlag>
+bool TChessboardRegister<TFlag>::HasRoomAfterCleanup() {
+    TAggregatedTemporaryChessboardRegister* pCleanup = GetCleanupRegister();
+    auto hasRoom = [&] {
+        uint32_t nCount = pCleanup ? pCleanup->GetItemCount() : GetItemCount();
+        return nCount < m_nItemCapacity.load(std::memory_order_relaxed);
+    };
+    if (hasRoom()) return true;
+    if (pCleanup) pCleanup->EmptySomeDataWhenRegisterFull(false);
+    return hasRoom();
+}
+
+template <class TFlag>
+void TChessboardRegister<TFlag>::NoteLostStore(bool bOutOfMemory) {
+    m_nDroppedStores.fetch_add(1, std::memory_order_relaxed);
+    if (!bOutOfMemory) return;
+    WriteRegisterLog("Exception caught in method TChessboardRegister::Insert", 0, 0);
+    if (TAggregatedTemporaryChessboardRegister* pCleanup = GetCleanupRegister())
+        pCleanup->EmptySomeDataWhenRegisterFull(false);
+}
+
+template <class TFlag>
 void TChessboardRegister<TFlag>::WriteRegisterLog(const char* szText, int nParam1, int nParam2) {
     if (TAggregatedTemporaryChessboardRegister* pLog = GetCleanupRegister()) pLog->AppendRegisterLog(szText, nParam1, nParam2);
 }
@@ -133,17 +154,9 @@ void TChessboardRegister<TFlag>::InsertIntoDepthMap(uint16_t nPlies, const TChes
     if (!m_bKeepThreeMovers.load(std::memory_order_relaxed) && nPlies <= 3) return;
 
     // A full register runs the clean-up once; when it is still full the result is dropped.
-    TAggregatedTemporaryChessboardRegister* pCleanup = GetCleanupRegister();
-    auto isFull = [&] {
-        uint32_t nCount = pCleanup ? pCleanup->GetItemCount() : GetItemCount();
-        return nCount >= m_nItemCapacity.load(std::memory_order_relaxed);
-    };
-    if (isFull()) {
-        if (pCleanup) pCleanup->EmptySomeDataWhenRegisterFull(false);
-        if (isFull()) {
-            m_nDroppedStores.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
+    if (!HasRoomAfterCleanup()) {
+        NoteLostStore(false);
+        return;
     }
 
     bool bWrite = false;
@@ -187,9 +200,7 @@ void TChessboardRegister<TFlag>::InsertIntoDepthMap(uint16_t nPlies, const TChes
         }
     }
     if (bOutOfMemory) {
-        m_nDroppedStores.fetch_add(1, std::memory_order_relaxed);
-        WriteRegisterLog("Exception caught in method TChessboardRegister::Insert", 0, 0);
-        if (pCleanup) pCleanup->EmptySomeDataWhenRegisterFull(false);
+        NoteLostStore(true);
         return;
     }
     if (bWrite) WriteDatabaseFile();
@@ -216,7 +227,7 @@ template class TChessboardRegister<bool>;
 template <int N>
 typename TTemporaryChessboardRegister<N>::EStoreResult TTemporaryChessboardRegister<N>::StoreDepth(
     uint16_t nPlies, const TChessboardRegisterItem& key, uint32_t nHash, bool bThereIsMate, bool bMayAdd,
-    bool bAdjust, uint32_t* pBefore, uint32_t* pAfter) {
+    bool bAdjust, uint32_t* pAfter) {
     CRwSpinLockExclusiveGuard guard(&m_TableLock);
     TRegisterTableItem* pItem = nullptr;
     bool bAdded = false;
@@ -229,7 +240,6 @@ typename TTemporaryChessboardRegister<N>::EStoreResult TTemporaryChessboardRegis
     }
     if (!pItem) return EStoreResult::Dropped;
     if (bAdded) m_nTableItemCount.fetch_add(1, std::memory_order_relaxed);
-    if (pBefore) *pBefore = pItem->GetDepths();
     if constexpr (N == 0) {
         if (bThereIsMate) {
             if (pItem->MovesMate == 0 || nPlies < pItem->MovesMate) pItem->MovesMate = nPlies;
@@ -260,30 +270,15 @@ void TTemporaryChessboardRegister<N>::Insert(uint16_t nPlies, const TChessboard*
 
     // A full register runs the clean-up once; when it is still full, only an existing item
     // may still learn the new result.
-    TAggregatedTemporaryChessboardRegister* pCleanup = GetCleanupRegister();
-    auto isFull = [&] {
-        uint32_t nCount = pCleanup ? pCleanup->GetItemCount() : GetItemCount();
-        return nCount >= m_nItemCapacity.load(std::memory_order_relaxed);
-    };
-    bool bMayAdd = true;
-    if (isFull()) {
-        if (pCleanup) pCleanup->EmptySomeDataWhenRegisterFull(false);
-        bMayAdd = !isFull();
-    }
+    const bool bMayAdd = HasRoomAfterCleanup();
 
     // During a pass with special heuristics a contradiction is settled for the mate;
     // otherwise it is kept as it is and reported.
     bool bAdjust = pPosition->pass < 2 && !(pPosition->problem && pPosition->problem->m_bSafeMode);
     uint32_t nAfter = 0;
-    EStoreResult result = StoreDepth(nPlies, key, nHash, bThereIsMate, bMayAdd, bAdjust, nullptr, &nAfter);
-    if (result == EStoreResult::Dropped) {
-        m_nDroppedStores.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    if (result == EStoreResult::OutOfMemory) {
-        m_nDroppedStores.fetch_add(1, std::memory_order_relaxed);
-        WriteRegisterLog("Exception caught in method TChessboardRegister::Insert", 0, 0);
-        if (pCleanup) pCleanup->EmptySomeDataWhenRegisterFull(false);
+    EStoreResult result = StoreDepth(nPlies, key, nHash, bThereIsMate, bMayAdd, bAdjust, &nAfter);
+    if (result != EStoreResult::Stored) {
+        NoteLostStore(result == EStoreResult::OutOfMemory);
         return;
     }
     uint16_t nMate = uint16_t(nAfter), nNoMate = uint16_t(nAfter >> 16);
@@ -303,13 +298,8 @@ void TTemporaryChessboardRegister<N>::InsertKey(uint16_t nPlies, const TChessboa
     requires(N == 0)
 {
     if (!m_bKeepThreeMovers.load(std::memory_order_relaxed) && nPlies <= 3) return;
-    TAggregatedTemporaryChessboardRegister* pCleanup = GetCleanupRegister();
-    EStoreResult result = StoreDepth(nPlies, key, ComputePositionHash(key), bThereIsMate, true, true, nullptr, nullptr);
-    if (result != EStoreResult::Stored) m_nDroppedStores.fetch_add(1, std::memory_order_relaxed);
-    if (result == EStoreResult::OutOfMemory) {
-        WriteRegisterLog("Exception caught in method TChessboardRegister::Insert", 0, 0);
-        if (pCleanup) pCleanup->EmptySomeDataWhenRegisterFull(false);
-    }
+    EStoreResult result = StoreDepth(nPlies, key, ComputePositionHash(key), bThereIsMate, true, true, nullptr);
+    if (result != EStoreResult::Stored) NoteLostStore(result == EStoreResult::OutOfMemory);
 }
 
 template <int N>
@@ -317,7 +307,7 @@ bool TTemporaryChessboardRegister<N>::Insert(uint16_t nPlies, const TChessboardR
     requires(N == 1)
 {
     if (!m_bKeepThreeMovers.load(std::memory_order_relaxed) && nPlies <= 3) return true;
-    EStoreResult result = StoreDepth(nPlies, key, ComputePositionHash(key), bThereIsMate, true, false, nullptr, nullptr);
+    EStoreResult result = StoreDepth(nPlies, key, ComputePositionHash(key), bThereIsMate, true, false, nullptr);
     if (result == EStoreResult::Dropped) m_nDroppedStores.fetch_add(1, std::memory_order_relaxed);
     return result != EStoreResult::OutOfMemory;
 }

@@ -168,6 +168,13 @@ public:
     // Stores lost because the register stayed full or memory ran out.
     std::atomic<uint64_t> m_nDroppedStores{0};
 
+protected:
+    // True when the register has room for one more item, after one clean-up when it was
+    // full.
+    bool HasRoomAfterCleanup();
+    // Counts a lost store; one lost because memory ran out is logged and starts a clean-up.
+    void NoteLostStore(bool bOutOfMemory);
+
 private:
     template <bool bDefence>
     void InsertIntoDepthMap(uint16_t nPlies, const TChessboardRegisterItem& key, bool bThereIsMate,
@@ -250,10 +257,11 @@ public:
 protected:
     enum class EStoreResult { Stored, Dropped, OutOfMemory };
     // One store into the table under the exclusive table lock. bMayAdd false: only an
-    // existing item is updated. nMode: 0 own-table rules with the coherence step (no
-    // adjustment when bAdjust is false), 1 maxima.
+    // existing item is updated. The own table (N = 0) keeps the least mate and the greatest
+    // no-mate with the coherence step (none when bAdjust is false); a sub-register keeps
+    // both maxima. pAfter, when given, receives the item's depths after the store.
     EStoreResult StoreDepth(uint16_t nPlies, const TChessboardRegisterItem& key, uint32_t nHash, bool bThereIsMate,
-                            bool bMayAdd, bool bAdjust, uint32_t* pBefore, uint32_t* pAfter);
+                            bool bMayAdd, bool bAdjust, uint32_t* pAfter);
 };
 
 extern template class TTemporaryChessboardRegister<0>;
