@@ -295,13 +295,7 @@ uint8_t TChessboard::CountPlacementDifferences(std::string_view placement, bool 
     if (!bAllowTransforms) return best;
 
     // The mirror (files a-h swapped) costs one more.
-    std::string mirror;
-    auto fields = SplitFields(placement);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) mirror.push_back('/');
-        mirror.append(fields[i].rbegin(), fields[i].rend());
-    }
-    best = std::min<uint8_t>(best, uint8_t(CompareExpandedPlacements(mine, mirror) + 1));
+    best = std::min<uint8_t>(best, uint8_t(CompareExpandedPlacements(mine, MirrorPlacement(placement)) + 1));
 
     int lost = 0, lost2 = 0;
     auto consider = [&](const std::string& shifted, int piecesLost) {
@@ -363,6 +357,16 @@ bool LooksLikeFenPlacement(std::wstring_view text) {
         }
     }
     return slashes == 7 && whiteKings == 1 && blackKings == 1 && cells == 64;
+}
+
+std::string MirrorPlacement(std::string_view placement) {
+    std::string mirror;
+    auto fields = SplitFields(placement);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) mirror.push_back('/');
+        mirror.append(fields[i].rbegin(), fields[i].rend());
+    }
+    return mirror;
 }
 
 std::string ShiftPlacementUp(std::string_view placement, int* pLost) {

@@ -19,6 +19,9 @@ bool IsValidFEN(std::string_view text);
 // letters plus digit values making 64.
 bool LooksLikeFenPlacement(std::wstring_view text);
 
+// The placement with every rank field reversed: files a-h swap.
+std::string MirrorPlacement(std::string_view placement);
+
 // The placement moved by one rank or file; *pLost receives the pieces pushed off.
 std::string ShiftPlacementUp(std::string_view placement, int* pLost);
 std::string ShiftPlacementDown(std::string_view placement, int* pLost);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/chess_exception.h"
+#include "core/fen.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
 
@@ -32,22 +33,6 @@ bool HasCastlingSetting(const uint8_t* squares) {
     bool black = (squares[60] == BLACK_KING || squares[59] == BLACK_KING) &&
                  (squares[56] == BLACK_ROOK || squares[63] == BLACK_ROOK);
     return white || black;
-}
-
-// A FEN placement with every rank field reversed (files a-h swapped).
-std::string MirrorPlacement(const std::string& placement) {
-    std::string out;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = placement.find('/', start);
-        const size_t end = slash == std::string::npos ? placement.size() : slash;
-        out.append(placement.rbegin() + std::ptrdiff_t(placement.size() - end),
-                   placement.rbegin() + std::ptrdiff_t(placement.size() - start));
-        if (slash == std::string::npos) break;
-        out += '/';
-        start = slash + 1;
-    }
-    return out;
 }
 
 void MirrorSortIndications(TSortIndications& indications) {
