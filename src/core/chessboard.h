@@ -192,6 +192,12 @@ inline constexpr uint16_t STATE_SINGLE_QUEEN_EXTRA_MINOR = 0x1000;
 inline constexpr uint16_t STATE_KEY_SQUARE = 0x4000;
 inline constexpr uint16_t STATE_CANDIDATE_MARK = 0x8000;
 
+// Bits of TChessboard::selectionFlags that the make-moves keep (the other bits come with
+// the root's heuristic selection).
+inline constexpr uint16_t SELECTION_PAWN_ENDING_FREE_KING = 0x0008;
+inline constexpr uint16_t SELECTION_BLACK_BARE_KING = 0x0400;
+inline constexpr uint16_t SELECTION_PRECALC_COVERED = 0x0800;
+
 // Bits of TChessboard::playFlags.
 inline constexpr uint8_t PLAY_ONE_COLOR_MASK = 0x03;
 inline constexpr uint8_t PLAY_BLACK_CAPTURES_MASK = 0x0C;

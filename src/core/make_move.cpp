@@ -24,12 +24,7 @@
 #include "search/position_predicates.h"
 #include "search/short_solvers.h"
 
-// Selection bits kept by the make-moves.
 namespace {
-
-constexpr uint16_t SEL_PAWN_ENDING_FREE_KING = 0x8;
-constexpr uint16_t SEL_BLACK_BARE_KING = 0x400;
-constexpr uint16_t SEL_PRECALC_COVERED = 0x800;
 
 constexpr uint8_t A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7;
 constexpr uint8_t A8 = 56, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
@@ -242,7 +237,7 @@ bool CheckBareKingMaterial(TChessboard& b) {
             if (b.whiteBishops < 2 || AreWhiteBishopsOfOneColour(b, &sq)) return false;
         }
     }
-    b.selectionFlags |= SEL_BLACK_BARE_KING;
+    b.selectionFlags |= SELECTION_BLACK_BARE_KING;
     return true;
 }
 
@@ -281,9 +276,9 @@ void UpdateDLFUOnBlackMove(TChessboard& b, uint8_t from, uint8_t to) {
 void ProbeGlobalRegisterMembership(TChessboard& b, bool bCapture) {
     auto set = [&](bool covered) {
         if (covered)
-            b.selectionFlags |= SEL_PRECALC_COVERED;
+            b.selectionFlags |= SELECTION_PRECALC_COVERED;
         else
-            b.selectionFlags &= ~SEL_PRECALC_COVERED;
+            b.selectionFlags &= ~SELECTION_PRECALC_COVERED;
     };
     int total = b.whiteQueens + b.whiteRooks + b.whiteBishops + b.whiteKnights + b.whitePawns + b.blackQueens +
                 b.blackRooks + b.blackBishops + b.blackKnights + b.blackPawns;
@@ -492,9 +487,9 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
         if constexpr (!kRegister) {
             if (promotion == KIND_QUEEN) b.stateFlags |= STATE_WHITE_QUEEN_PROMOTED;
             if (promotion & KIND_ROOK)
-                b.selectionFlags &= ~SEL_PAWN_ENDING_FREE_KING;
-            else if ((b.selectionFlags & SEL_PAWN_ENDING_FREE_KING) && !IsPawnEndingWithFreeBlackKing(b))
-                b.selectionFlags &= ~SEL_PAWN_ENDING_FREE_KING;
+                b.selectionFlags &= ~SELECTION_PAWN_ENDING_FREE_KING;
+            else if ((b.selectionFlags & SELECTION_PAWN_ENDING_FREE_KING) && !IsPawnEndingWithFreeBlackKing(b))
+                b.selectionFlags &= ~SELECTION_PAWN_ENDING_FREE_KING;
         }
     } else {
         if (moving == WHITE_PAWN && RankOf(to) == 7) return MOVE_REFUSED;
@@ -923,8 +918,8 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
                 b.stateFlags |= ctx->m_SaveQueenRookState == 0 ? STATE_SAVE_ROOK_EVENT : STATE_SAVE_QUEEN_EVENT;
                 RecomputeHeurParams(b);
             }
-            if (!kRegister && !(b.selectionFlags & SEL_PAWN_ENDING_FREE_KING) && IsPawnEndingWithFreeBlackKing(b))
-                b.selectionFlags |= SEL_PAWN_ENDING_FREE_KING;
+            if (!kRegister && !(b.selectionFlags & SELECTION_PAWN_ENDING_FREE_KING) && IsPawnEndingWithFreeBlackKing(b))
+                b.selectionFlags |= SELECTION_PAWN_ENDING_FREE_KING;
         }
     }
 
@@ -978,7 +973,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         if constexpr (kSearch) {
             // King and pawn (and bishop) against the bare king: the draw recognisers cut only
             // under special heuristics.
-            if ((b.selectionFlags & SEL_BLACK_BARE_KING) && b.whitePawns == 1 &&
+            if ((b.selectionFlags & SELECTION_BLACK_BARE_KING) && b.whitePawns == 1 &&
                 (b.whiteKnights | b.whiteRooks | b.whiteQueens) == 0 && b.Heur != 0) {
                 if (b.whiteBishops == 0 && IsKPvKDrawn(b)) return MOVE_PRUNED;
                 if (b.whiteBishops == 1 && IsKBPvKDrawn(b)) return MOVE_PRUNED;

@@ -30,7 +30,7 @@ int CountPieces(const TChessboard& b) {
 // Step 3 and 4 of a Black reply Q: 1 refuted, 0 not (the whole answer is 0), 255 undecided.
 uint8_t ProbePrecalculatedData(TChessboard& q, uint16_t depth) {
     TGlobalRegister* pRegister = nullptr;
-    if (q.selectionFlags & 0x800) {
+    if (q.selectionFlags & SELECTION_PRECALC_COVERED) {
         pRegister = GetGlobalRegisterForBoard(nullptr, q);
     } else {
         // The short Black-reply ordering does not mark the context yet, so a position of
