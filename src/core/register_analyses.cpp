@@ -21,12 +21,6 @@ namespace {
 
 bool IsRecordedMate(uint8_t answer) { return answer >= 1 && answer <= 127; }
 
-int CountPieces(const TChessboard& b) {
-    int n = 0;
-    for (uint8_t code : b.squares) n += code != 0;
-    return n;
-}
-
 // Step 3 and 4 of a Black reply Q: 1 refuted, 0 not (the whole answer is 0), 255 undecided.
 uint8_t ProbePrecalculatedData(TChessboard& q, uint16_t depth) {
     TGlobalRegister* pRegister = nullptr;
