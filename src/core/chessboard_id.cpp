@@ -62,7 +62,6 @@ void TChessboardId::FromBoard(const uint8_t* squares) {
             ++bitCount;
             continue;
         }
-        if (bitCount / 8 > 39) throw std::string("Exception in TChessboardId");
         int index = PieceIndexOf(code);
         if (index < 0) throw std::string("Unknown figure code");
         AppendBit(true);
