@@ -116,6 +116,34 @@ inline bool IsMoveFreeOfPin(const TChessboard& board, bool bWhite, uint8_t from,
     return bWhite ? IsMoveFreeOfPin<true>(board, from, to) : IsMoveFreeOfPin<false>(board, from, to);
 }
 
+// The white piece `code` on (file, rank) stands alone between the black king and a white
+// slider behind it on their line, so that leaving the line gives a discovered check. A
+// slider of the line's own kind screens nothing there (it gives check itself). Shortcuts
+// first: the slider counters, and a piece on an edge square, behind which the line from
+// the king leaves the board unless king and piece share that edge line.
+inline bool IsWhitePieceScreeningCheck(const TChessboard& board, int file, int rank, uint8_t code) {
+    const int kf = board.blackKingFile, kr = board.blackKingRank;
+    bool straight;
+    if (file == kf || rank == kr) {
+        if ((code & 0x48) == 0x48 || (board.whiteRooks | board.whiteQueens) == 0) return false;
+        straight = true;
+    } else if (AbsOf(file - kf) == AbsOf(rank - kr)) {
+        if ((code & 0x44) == 0x44 || (board.whiteBishops | board.whiteQueens) == 0) return false;
+        straight = false;
+    } else {
+        return false;
+    }
+    if (!IsPathBetweenEmpty(board.squares, file, rank, kf, kr)) return false;
+    if (attacks_detail::IsEdgeSquare(file, rank)) {
+        const bool sharedEdgeLine = (file == kf && (file == 0 || file == 7)) || (rank == kr && (rank == 0 || rank == 7));
+        if (!sharedEdgeLine) return false;
+    }
+    uint8_t square;
+    const uint8_t behind = FindFirstPieceOnRay(board.squares, file, rank, SignOf(file - kf), SignOf(rank - kr), &square);
+    const uint8_t mask = straight ? 0x48 : 0x44;
+    return (behind & mask) == mask;
+}
+
 // ---------------------------------------------------------------------------------------
 // En passant captures that expose the capturer's king (the move is not made). The move
 // must be an en passant capture of that side.

@@ -249,21 +249,7 @@ private:
     void AddDiscovered(uint8_t s, uint8_t code, uint8_t first) {
         const TChessboard& b = m_b;
         int f = FileOf(s), r = RankOf(s);
-        bool straight;
-        if (f == m_kf || r == m_kr) {
-            if ((code & 0x48) == 0x48) return;
-            straight = true;
-        } else if (OnDiagonalOfK(f, r)) {
-            if ((code & 0x44) == 0x44) return;
-            straight = false;
-        } else {
-            return;
-        }
-        if (!PathToKClear(f, r)) return;
-        uint8_t x;
-        uint8_t behind = FindFirstPieceOnRay(b.squares, f, r, SignOf(f - m_kf), SignOf(r - m_kr), &x);
-        uint8_t mask = straight ? 0x48 : 0x44;
-        if ((behind & mask) != mask) return;
+        if (!IsWhitePieceScreeningCheck(b, f, r, code)) return;
         TMove moves[32];
         uint8_t n = 0;
         switch (code) {

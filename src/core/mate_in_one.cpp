@@ -332,25 +332,7 @@ private:
     bool TryDiscoveredChecks(uint8_t s, uint8_t code) {
         const TChessboard& b = m_b;
         int f = FileOf(s), r = RankOf(s);
-        bool straight;
-        if (f == m_kf || r == m_kr) {
-            if ((code & 0x48) == 0x48 || (b.whiteRooks | b.whiteQueens) == 0) return false;
-            straight = true;
-        } else if (OnDiagonalOfK(f, r)) {
-            if ((code & 0x44) == 0x44 || (b.whiteBishops | b.whiteQueens) == 0) return false;
-            straight = false;
-        } else {
-            return false;
-        }
-        if (!PathToKClear(f, r)) return false;
-        if (f == 0 || f == 7 || r == 0 || r == 7) {
-            bool sameEdgeLine = (f == m_kf && (f == 0 || f == 7)) || (r == m_kr && (r == 0 || r == 7));
-            if (b.GetBlackKingEdgeDistance() != 0 || !sameEdgeLine) return false;
-        }
-        uint8_t x;
-        uint8_t behind = FindFirstPieceOnRay(b.squares, f, r, SignOf(f - m_kf), SignOf(r - m_kr), &x);
-        uint8_t mask = straight ? 0x48 : 0x44;
-        if ((behind & mask) != mask) return false;
+        if (!IsWhitePieceScreeningCheck(b, f, r, code)) return false;
         TMove moves[32];
         uint8_t n = 0;
         switch (code) {
