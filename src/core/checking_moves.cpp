@@ -21,17 +21,15 @@ public:
             if (!IsWhite(code)) continue;
             uint8_t s = uint8_t(sq);
             uint8_t first = m_n;
-            bool directDone = false;
             switch (code) {
                 case WHITE_KING: AddCastling(); break;
-                case WHITE_PAWN: directDone = AddPawn(s); break;
+                case WHITE_PAWN: AddPawn(s); break;
                 case WHITE_BISHOP: AddBishop(s); break;
                 case WHITE_ROOK: AddRook(s); break;
                 case WHITE_QUEEN: AddQueen(s); break;
                 case WHITE_KNIGHT: AddKnight(s); break;
                 default: break;
             }
-            (void)directDone;
             if (code != WHITE_QUEEN) AddDiscovered(s, code, first);
         }
         return m_n;
@@ -121,8 +119,8 @@ private:
         if (AbsOf(tf - m_kf) * AbsOf(7 - m_kr) == 2) Add(s, t, KIND_KNIGHT);
     }
 
-    // Returns true when the pawn's direct moves are done (a checking push found).
-    bool AddPawn(uint8_t s) {
+    // A checking push of the pawn ends its direct moves.
+    void AddPawn(uint8_t s) {
         const TChessboard& b = m_b;
         int f = FileOf(s), r = RankOf(s);
         uint8_t t;
@@ -143,7 +141,7 @@ private:
         if (m_kr - r == 2) {
             if (AbsOf(m_kf - f) == 1 && !b.squares[s + 8]) {
                 Add(s, uint8_t(s + 8));
-                return true;
+                return;
             }
             if (m_kf == f) {
                 if (f > 0 && IsBlack(b.squares[s + 7])) Add(s, uint8_t(s + 7));
@@ -157,7 +155,7 @@ private:
                 if (t == s + 1 && (m_kf == f || m_kf == f + 2)) Add(s, uint8_t(s + 9));
                 if (t == s - 1 && (m_kf == f || m_kf == f - 2)) Add(s, uint8_t(s + 7));
             }
-            return false;
+            return;
         }
         if (r == 1 && m_kr - r == 3 && AbsOf(m_kf - f) == 1 && !b.squares[s + 8] && !b.squares[s + 16])
             Add(s, uint8_t(s + 16));
@@ -166,7 +164,6 @@ private:
             if (f < 7 && IsBlack(b.squares[s + 9])) AddPromotions(s, uint8_t(s + 9));
             if (f > 0 && IsBlack(b.squares[s + 7])) AddPromotions(s, uint8_t(s + 7));
         }
-        return false;
     }
 
     // The first piece met from s toward the king: its capture when it is black and the rest
