@@ -8,20 +8,11 @@
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_text_utils.h"
+#include "problems/text_utils.h"
 
 namespace {
 
 bool IsDigitW(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-void TrimChar(std::wstring& ws, wchar_t c) {
-    size_t b = ws.find_first_not_of(c);
-    if (b == std::wstring::npos) {
-        ws.clear();
-        return;
-    }
-    size_t e = ws.find_last_not_of(c);
-    ws = ws.substr(b, e - b + 1);
-}
 
 bool StartsWith(const std::wstring& ws, std::wstring_view prefix) {
     return ws.size() >= prefix.size() && std::wstring_view(ws).substr(0, prefix.size()) == prefix;
@@ -100,7 +91,7 @@ TProblemInfo ParseProblemInfo(const std::wstring& wsText) {
         if (nEnd == std::wstring::npos) nEnd = wsText.size();
         std::wstring line = wsText.substr(nStart, nEnd - nStart);
         nStart = nEnd + 1;
-        for (wchar_t c : {L'\r', L' ', L'\t', L'>'}) TrimChar(line, c);
+        for (wchar_t c : {L'\r', L' ', L'\t', L'>'}) line = TrimCharW(line, c);
 
         if (int16_t award = MatchAward(line)) {
             info.award = award;
@@ -169,7 +160,7 @@ TProblemInfo ParseProblemInfo(const std::wstring& wsText) {
             for (;;) {
                 size_t comma = line.find(L',', a);
                 std::wstring part = line.substr(a, comma == std::wstring::npos ? std::wstring::npos : comma - a);
-                TrimChar(part, L' ');
+                part = TrimCharW(part, L' ');
                 parts.push_back(part);
                 if (comma == std::wstring::npos) break;
                 a = comma + 1;
