@@ -32,15 +32,11 @@ int CountEffectiveAttackers(const uint8_t* list, uint8_t count) {
 
 namespace {
 
-int CountEffectiveWhiteAttackers(const TChessboard& b, uint8_t square) {
+template <bool White>
+int CountEffectiveAttackersOfSquare(const TChessboard& b, uint8_t square) {
     uint8_t list[64];
-    const uint8_t n = ListWhiteAttackersOfSquare(b, int8_t(FileOf(square)), int8_t(RankOf(square)), list);
-    return CountEffectiveAttackers(list, n);
-}
-
-int CountEffectiveBlackAttackers(const TChessboard& b, uint8_t square) {
-    uint8_t list[64];
-    const uint8_t n = ListBlackAttackersOfSquare(b, int8_t(FileOf(square)), int8_t(RankOf(square)), list);
+    const int8_t f = int8_t(FileOf(square)), r = int8_t(RankOf(square));
+    const uint8_t n = White ? ListWhiteAttackersOfSquare(b, f, r, list) : ListBlackAttackersOfSquare(b, f, r, list);
     return CountEffectiveAttackers(list, n);
 }
 
@@ -80,47 +76,39 @@ bool HasNoHangingPiece(const TChessboard& position, uint8_t colourMask) {
     return true;
 }
 
-int BestWhiteCaptureGain(TChessboard& position) {
-    if (HasNoHangingPiece(position, COLOR_BLACK)) return 0;
-    TMove moves[ANALYSIS_MOVES];
-    const uint8_t n = GenerateWhiteMovesForAnalysis(position, moves);
-    int best = 0;
-    for (uint8_t i = 0; i < n; ++i) {
-        const int v = PieceExchangeValue(position.squares[moves[i].to]);
-        if (v <= 0) continue;
-        if (v < PieceExchangeValue(position.squares[moves[i].from]) &&
-            CountEffectiveBlackAttackers(position, moves[i].to) >= 1 &&
-            CountEffectiveWhiteAttackers(position, moves[i].to) < 2)
-            continue;
-        TChessboard* c = NextCaptureSlot(position);
-        if (!c) return best;
-        TMove m = moves[i];
-        if (PlayWhiteMove(*c, m) == MOVE_REFUSED) continue;
-        best = std::max(best, v - BestBlackCaptureGain(*c));
-    }
-    return best;
-}
+namespace {
 
-int BestBlackCaptureGain(TChessboard& position) {
-    if (HasNoHangingPiece(position, COLOR_WHITE)) return 0;
+// The side's best capture sequence: each capture worth taking, made in the next slot and
+// answered by the other side's best capture. A capture of a piece worth less than the
+// capturer is skipped when the target is covered and the side has fewer than two
+// attackers on it; a null move (Black's) takes nothing.
+template <bool White>
+int BestCaptureGain(TChessboard& position) {
+    if (HasNoHangingPiece(position, White ? COLOR_BLACK : COLOR_WHITE)) return 0;
     TMove moves[ANALYSIS_MOVES];
-    const uint8_t n = GenerateBlackMovesForAnalysis(position, moves);
+    const uint8_t n =
+        White ? GenerateWhiteMovesForAnalysis(position, moves) : GenerateBlackMovesForAnalysis(position, moves);
     int best = 0;
     for (uint8_t i = 0; i < n; ++i) {
         const int v = PieceExchangeValue(position.squares[moves[i].to]);
         if (v <= 0 || moves[i].from == moves[i].to) continue;
         if (v < PieceExchangeValue(position.squares[moves[i].from]) &&
-            CountEffectiveWhiteAttackers(position, moves[i].to) >= 1 &&
-            CountEffectiveBlackAttackers(position, moves[i].to) < 2)
+            CountEffectiveAttackersOfSquare<!White>(position, moves[i].to) >= 1 &&
+            CountEffectiveAttackersOfSquare<White>(position, moves[i].to) < 2)
             continue;
         TChessboard* c = NextCaptureSlot(position);
         if (!c) return best;
         TMove m = moves[i];
-        if (PlayBlackMove(*c, m, false) != MOVE_MADE) continue;
-        best = std::max(best, v - BestWhiteCaptureGain(*c));
+        if ((White ? PlayWhiteMove(*c, m) : PlayBlackMove(*c, m, false)) != MOVE_MADE) continue;
+        best = std::max(best, v - BestCaptureGain<!White>(*c));
     }
     return best;
 }
+
+}  // namespace
+
+int BestWhiteCaptureGain(TChessboard& position) { return BestCaptureGain<true>(position); }
+int BestBlackCaptureGain(TChessboard& position) { return BestCaptureGain<false>(position); }
 
 int EvaluateMove(TChessboard& after, TMove move) {
     const uint8_t t = move.to;
@@ -134,7 +122,7 @@ int EvaluateMove(TChessboard& after, TMove move) {
             for (int file = 2; file <= 5; ++file) {
                 const int weight = (file == 3 || file == 4) ? 2 : 1;
                 const uint8_t s = MakeSquare(file, rank);
-                d += weight * (white ? CountEffectiveWhiteAttackers(after, s) : CountEffectiveBlackAttackers(after, s));
+                d += weight * (white ? CountEffectiveAttackersOfSquare<true>(after, s) : CountEffectiveAttackersOfSquare<false>(after, s));
             }
         }
         int base = 0;
