@@ -1,6 +1,7 @@
 #include "core/checking_moves.h"
 
 #include "core/attacks.h"
+#include "core/fen.h"
 #include "core/movegen.h"
 #include "parallel/search_context.h"
 #include "search/white_king_moves.h"
@@ -48,13 +49,6 @@ private:
     bool OnDiagonalOfK(int f, int r) const { return f != m_kf && AbsOf(f - m_kf) == AbsOf(r - m_kr); }
     bool PathToKClear(int f, int r) const { return IsPathBetweenEmpty(m_b.squares, f, r, m_kf, m_kr); }
 
-    bool NoLineMoveEndsOn(uint8_t a, uint8_t b) const {
-        const TChessboard* q = &m_b;
-        for (int n = 0; q && q->parent && n < 700; ++n, q = q->parent)
-            if (q->lastMove.to == a || q->lastMove.to == b) return false;
-        return true;
-    }
-
     // Castling whose rook checks along its file, or along the first rank.
     void AddCastling() {
         const TChessboard& b = m_b;
@@ -76,11 +70,11 @@ private:
             return true;
         };
         if (b.squares[7] == WHITE_ROOK && !b.squares[5] && !b.squares[6] && root->squares[4] == b.squares[4] &&
-            root->squares[7] == WHITE_ROOK && NoLineMoveEndsOn(4, 7) && rookChecks(5, 6) &&
+            root->squares[7] == WHITE_ROOK && NoLineMoveEndsOn(b, 4, 7) && rookChecks(5, 6) &&
             !IsSquareAttackedByBlack(b, 6, 0) && !IsSquareAttackedByBlack(b, 5, 0))
             Add(4, 6);
         if (b.squares[0] == WHITE_ROOK && !b.squares[1] && !b.squares[2] && !b.squares[3] &&
-            root->squares[4] == b.squares[4] && root->squares[0] == WHITE_ROOK && NoLineMoveEndsOn(4, 0) &&
+            root->squares[4] == b.squares[4] && root->squares[0] == WHITE_ROOK && NoLineMoveEndsOn(b, 4, 0) &&
             rookChecks(3, 2) && !IsSquareAttackedByBlack(b, 3, 0) && !IsSquareAttackedByBlack(b, 2, 0))
             Add(4, 2);
     }

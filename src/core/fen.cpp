@@ -18,14 +18,6 @@ constexpr uint8_t E1 = 4, A1 = 0, H1 = 7, E8 = 60, A8 = 56, H8 = 63;
 // How many records a chain walk visits at most (the ply slots of a context and a root).
 constexpr int kMaxChain = 601 + 64;
 
-// True when no record of the chain that has a parent arrived by a move ending on a or b.
-bool NoLineMoveEndsOn(const TChessboard& p, uint8_t a, uint8_t b) {
-    const TChessboard* q = &p;
-    for (int n = 0; q && q->parent && n < kMaxChain; ++n, q = q->parent)
-        if (q->lastMove.to == a || q->lastMove.to == b) return false;
-    return true;
-}
-
 bool CanCastle(const TChessboard& p, const TChessboard& root, uint8_t king, uint8_t kingSq, uint8_t rook,
                uint8_t rookSq) {
     return p.squares[kingSq] == king && p.squares[rookSq] == rook && root.squares[kingSq] == king &&
@@ -162,6 +154,13 @@ uint8_t CompareExpandedPlacements(std::string_view mine, std::string_view theirs
 }
 
 }  // namespace
+
+bool NoLineMoveEndsOn(const TChessboard& p, uint8_t a, uint8_t b) {
+    const TChessboard* q = &p;
+    for (int n = 0; q && q->parent && n < kMaxChain; ++n, q = q->parent)
+        if (q->lastMove.to == a || q->lastMove.to == b) return false;
+    return true;
+}
 
 TCastlingRights GetCastlingAvailability(const TChessboard& p) {
     const TChessboard* root = &p;

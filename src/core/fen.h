@@ -34,6 +34,10 @@ std::string ShiftPlacementLeft(std::string_view placement, int* pLost);
 // empty.
 size_t ExpandFenRank(std::string_view text, size_t index, uint8_t* squares);
 
+// No record of the position's line (each record that has a parent) arrived by a move
+// ending on square a or b: what stands there has stood there since the line began.
+bool NoLineMoveEndsOn(const TChessboard& position, uint8_t a, uint8_t b);
+
 // Castling still possible in the position: the king and rook stand on their squares as
 // in the search context's root position, and no move of the line ended on either square.
 struct TCastlingRights {
