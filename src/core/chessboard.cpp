@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/attacks.h"
 #include "core/chess_exception.h"
 #include "core/make_move.h"
 #include "parallel/search_context.h"
@@ -16,14 +17,13 @@ constexpr bool SharesLine(int fa, int ra, int fb, int rb) {
     int df = fa - fb, dr = ra - rb;
     return df == 0 || dr == 0 || df == dr || df == -dr;
 }
-constexpr int Sign(int x) { return (x > 0) - (x < 0); }
 
 // Writes the record of the pair (origin a, target b) at out[p] and returns the new write
 // position; with out null it only counts.
 constexpr uint32_t WriteQueenCheckRecord(int a, int b, uint8_t* out, uint32_t p) {
     int fa = a % 8, ra = a / 8, fb = b % 8, rb = b / 8;
     bool aligned = SharesLine(fa, ra, fb, rb);
-    int sx = Sign(fb - fa), sy = Sign(rb - ra);
+    int sx = SignOf(fb - fa), sy = SignOf(rb - ra);
     uint32_t start = p++;
     int n = 0;
     for (int dx = -1; dx <= 1; ++dx) {
