@@ -19,6 +19,8 @@ constexpr std::uint64_t kHeaderSize = 32;
 constexpr std::uint64_t kPlainDictionaryBit = 0x8000000000000000ull;
 // Elements compressed at a time by WritePackedFileFromFile: a whole number of blocks.
 constexpr std::uint64_t kChunkElements = std::uint64_t{1} << 29;
+// Zero bytes behind the blocks of each chunk that WritePackedFileInChunks writes.
+constexpr std::uint64_t kChunkPadding = 8;
 // Block numbers are held in 32 bits, the all-ones value meaning "no block".
 constexpr std::uint64_t kMaxBlockCount = 0xFFFFFFFEull;
 
@@ -391,8 +393,11 @@ bool LZW_BUFFER::Pack(std::uint64_t nCount, const void* pElements, bool bShrink)
     if (nBlocks > kMaxBlockCount) {
         return false;
     }
-    // Room for the blocks: B + 8 bytes per block on average.
-    const std::uint64_t nAllocation = kHeaderSize + nBlocks * (nBlockLength + 8) + (nBlocks + 4) * 8;
+    // Room for the blocks: B + 8 bytes per block on average. Behind the room, zero bytes
+    // that no block may take: the padding a chunk of WritePackedFileInChunks ends with lies
+    // inside the image even when the blocks fill their room.
+    const std::uint64_t nRoom = kHeaderSize + nBlocks * (nBlockLength + 8) + (nBlocks + 4) * 8;
+    const std::uint64_t nAllocation = nRoom + kChunkPadding;
     if (nAllocation > std::numeric_limits<std::size_t>::max()) {
         return false;
     }
@@ -412,7 +417,7 @@ bool LZW_BUFFER::Pack(std::uint64_t nCount, const void* pElements, bool bShrink)
         const std::uint64_t nFirst = b * nBlockLength;
         const auto nLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(nBlockLength, nCount - nFirst));
         WriteLE64(pImageBytes + kHeaderSize + 8 * b, nDataEnd);
-        const std::uint64_t nBytes = CompressLZWBlock(m_book, *pWork, pImageBytes + nDataEnd, nAllocation - nDataEnd,
+        const std::uint64_t nBytes = CompressLZWBlock(m_book, *pWork, pImageBytes + nDataEnd, nRoom - nDataEnd,
                                                       pSource + nFirst, nLength);
         if (nBytes == 0) {
             return false;
@@ -493,9 +498,9 @@ bool LZW_BUFFER::WritePackedFileInChunks(const std::wstring& path, FILE* pSource
         if (!bOk) {
             break;
         }
-        // The chunk's blocks followed by 8 padding bytes (the image is zero behind its data end).
+        // The chunk's blocks followed by the padding (the image is zero behind its data end).
         const std::uint64_t nChunkTableEnd = kHeaderSize + 8 * m_nBlockCount;
-        const std::uint64_t nChunkBytes = m_nPackedSize + 8 - nChunkTableEnd;
+        const std::uint64_t nChunkBytes = m_nPackedSize + kChunkPadding - nChunkTableEnd;
         const std::uint64_t nFirstBlock = nDone / nBlockLength;
         for (std::uint64_t b = 0; b < m_nBlockCount; ++b) {
             offsets[static_cast<std::size_t>(nFirstBlock + b)] = GetBlockOffset(b) - nChunkTableEnd + nTableEnd + nAppended;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -250,6 +251,44 @@ TEST(LZWBuffer, FileWrittenFromAFileHasPaddingAfterEveryChunkAndReadsAlike)
             ExpectAllElements(reader, data);
         }
     }
+}
+
+// A block whose code stream fills the room Pack gives it to its last bytes: the padding
+// behind the chunk written from a file still lies inside the image (a read past the image
+// shows under the address sanitizer) and is zero, and the file reads back.
+TEST(LZWBuffer, PaddingBehindABlockThatFillsItsRoom)
+{
+    constexpr std::uint64_t B = 16384;
+    // Noise at both ends of a block of zeros, sized (by a search) so that the stream ends
+    // less than the padding before the end of the room.
+    std::mt19937 rng(7);
+    std::vector<std::uint8_t> noise(2 * B);
+    for (std::uint8_t& v : noise) {
+        v = static_cast<std::uint8_t>(rng());
+    }
+    std::vector<std::uint8_t> data(B, 0);
+    std::copy_n(noise.begin(), 3933, data.begin());
+    std::copy_n(noise.begin() + B, 1241, data.rbegin());
+    CLZWWriter8 packer;
+    ASSERT_TRUE(packer.Pack(B, data.data(), false));
+    constexpr std::uint64_t nRoomEnd = 32 + 8 + (B + 8) + 32;  // header, table, one block's room
+    ASSERT_GT(packer.GetPackedSize(), nRoomEnd);  // data end + 8 padding bytes
+
+    CTempFile source("full_room.precalc");
+    source.WriteBytes(data);
+    CTempFile packed("full_room.packed.lzw");
+    FILE* pSource = platform::OpenFile(source.WidePath(), "rb");
+    ASSERT_NE(pSource, nullptr);
+    CLZWWriter8 writer;
+    const bool bWritten = writer.WritePackedFileFromFile(packed.WidePath(), pSource, B, 0);
+    std::fclose(pSource);
+    ASSERT_TRUE(bWritten);
+    const auto bytes = packed.ReadBytes();
+    ASSERT_EQ(bytes.size(), packer.GetPackedSize());
+    EXPECT_TRUE(std::all_of(bytes.end() - 8, bytes.end(), [](std::uint8_t b) { return b == 0; }));
+    CLZWBuffer8x16384 reader(true);
+    ASSERT_TRUE(reader.Load(packed.WidePath(), false));
+    ExpectAllElements(reader, data);
 }
 
 TEST(LZWBuffer, WriterRefusesAnElementSizeOtherThanItsOwn)
