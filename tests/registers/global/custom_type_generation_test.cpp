@@ -84,7 +84,7 @@ TEST_F(CustomTypeGenerationTest, EveryPlacementIsDecidedAndTheStoredMatesHold)
     ASSERT_EQ(data.size(), 57u * 57u);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(reg.GetFileName(kPrecalcFileLZ4, false, 0))));
     // The root position is given back as it was.
-    TChessboard sample(true);
+    TChessboard sample;
     ASSERT_TRUE(sample.SetFromFEN(kFortress, nullptr, nullptr));
     EXPECT_EQ(std::memcmp(problem.m_pRootBoard->squares, sample.squares, 64), 0);
 
