@@ -153,6 +153,45 @@ TEST(AttackTests, MoveFreeOfPinRule) {
     EXPECT_TRUE(IsWhiteMovePinSafe(white, Sq("a4"), Sq("b5")));
 }
 
+TEST(AttackTests, WhitePieceScreeningCheck) {
+    struct TCase {
+        const char* name;
+        std::initializer_list<std::pair<const char*, uint8_t>> pieces;
+        const char* screen;  // the white piece asked about
+        bool screening;
+    };
+    const TCase cases[] = {
+        {"knight between king and rook on a file", {{"h3", WHITE_KING}, {"d8", BLACK_KING}, {"d4", WHITE_KNIGHT},
+         {"d1", WHITE_ROOK}}, "d4", true},
+        {"bishop between king and queen on a file", {{"h3", WHITE_KING}, {"d8", BLACK_KING}, {"d4", WHITE_BISHOP},
+         {"d1", WHITE_QUEEN}}, "d4", true},
+        {"a rook on the rook's line checks itself", {{"h3", WHITE_KING}, {"d8", BLACK_KING}, {"d4", WHITE_ROOK},
+         {"d1", WHITE_ROOK}}, "d4", false},
+        {"pawn between king and queen on a diagonal", {{"h3", WHITE_KING}, {"h8", BLACK_KING}, {"e5", WHITE_PAWN},
+         {"a1", WHITE_QUEEN}}, "e5", true},
+        {"a rook behind on a diagonal checks nothing", {{"h3", WHITE_KING}, {"h8", BLACK_KING},
+         {"e5", WHITE_KNIGHT}, {"a1", WHITE_ROOK}}, "e5", false},
+        {"a piece between the screen and the king", {{"h3", WHITE_KING}, {"d8", BLACK_KING}, {"d6", BLACK_PAWN},
+         {"d4", WHITE_KNIGHT}, {"d1", WHITE_ROOK}}, "d4", false},
+        {"a black rook behind", {{"h3", WHITE_KING}, {"d8", BLACK_KING}, {"d4", WHITE_KNIGHT}, {"d1", BLACK_ROOK}},
+         "d4", false},
+        {"nothing behind", {{"h3", WHITE_KING}, {"d8", BLACK_KING}, {"d4", WHITE_KNIGHT}}, "d4", false},
+        {"off the king's lines", {{"h3", WHITE_KING}, {"d8", BLACK_KING}, {"e4", WHITE_KNIGHT}, {"d1", WHITE_ROOK}},
+         "e4", false},
+        {"edge square on the king's edge line", {{"h3", WHITE_KING}, {"a8", BLACK_KING}, {"a4", WHITE_KNIGHT},
+         {"a1", WHITE_ROOK}}, "a4", true},
+        {"edge square on the first rank with the king on it", {{"h3", WHITE_KING}, {"a1", BLACK_KING},
+         {"d1", WHITE_KNIGHT}, {"h1", WHITE_ROOK}}, "d1", true},
+        {"edge square off the king's edge lines: the line leaves the board",
+         {{"h3", WHITE_KING}, {"e8", BLACK_KING}, {"a4", WHITE_KNIGHT}, {"b3", WHITE_BISHOP}}, "a4", false},
+    };
+    for (const TCase& c : cases) {
+        TChessboard b = Position(c.pieces);
+        const uint8_t s = Sq(c.screen);
+        EXPECT_EQ(IsWhitePieceScreeningCheck(b, FileOf(s), RankOf(s), b.squares[s]), c.screening) << c.name;
+    }
+}
+
 TEST(AttackTests, EnPassantUncoversKing) {
     // Black king a4, black pawn b4 takes c3 en passant: both pawns leave the 4th rank and a
     // white rook on h4 then checks.
