@@ -7,10 +7,9 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_file.h"
 #include "problems/sort_indications.h"
+#include "problems/text_utils.h"
 
 namespace {
-
-bool IsDigitW(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // The plies an "After <u>[*] move(s): " (or " moves: ") prefix stands for, and where the
 // text after its marker starts; 0 plies when the description has no such prefix.
@@ -31,7 +30,7 @@ int64_t ReadAfterPrefix(const std::wstring& wsText, size_t& nRest)
         const wchar_t c = wsText[i];
         if (c == L'*' && i + 1 == nMarker && i > nStart) {
             bStar = true;
-        } else if (IsDigitW(c)) {
+        } else if (IsAsciiDigitW(c)) {
             if (u < 100000000)
                 u = u * 10 + (c - L'0');
         } else {

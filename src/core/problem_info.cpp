@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsDigitW(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
 bool StartsWith(const std::wstring& ws, std::wstring_view prefix) {
     return ws.size() >= prefix.size() && std::wstring_view(ws).substr(0, prefix.size()) == prefix;
 }
@@ -47,7 +45,7 @@ int16_t MatchAward(const std::wstring& wsLine) {
 // The decimal number of the digit run starting at i (at most nine digits read).
 uint32_t ReadNumberAt(const std::wstring& ws, size_t i) {
     uint32_t n = 0;
-    for (int k = 0; i < ws.size() && IsDigitW(ws[i]); ++i, ++k) {
+    for (int k = 0; i < ws.size() && IsAsciiDigitW(ws[i]); ++i, ++k) {
         if (k == 9) return 0xFFFFFFFFu;
         n = n * 10 + uint32_t(ws[i] - L'0');
     }
@@ -106,7 +104,7 @@ TProblemInfo ParseProblemInfo(const std::wstring& wsText) {
                 continue;
             }
         }
-        if (line.size() >= 2 && line[0] == L'#' && IsDigitW(line[1])) {
+        if (line.size() >= 2 && line[0] == L'#' && IsAsciiDigitW(line[1])) {
             uint32_t n = ReadNumberAt(line, 1);
             if (n != 0 && n != 0xFFFFFFFFu) {
                 info.moves = n;
@@ -149,7 +147,7 @@ TProblemInfo ParseProblemInfo(const std::wstring& wsText) {
         // Authors.
         if (bAuthorsByWords) {
             bool bDigit = false;
-            for (wchar_t c : line) bDigit |= IsDigitW(c);
+            for (wchar_t c : line) bDigit |= IsAsciiDigitW(c);
             if (line.find(L' ') != std::wstring::npos && !bDigit) {
                 AppendAuthor(info, line);
                 info.found = true;
@@ -165,8 +163,8 @@ TProblemInfo ParseProblemInfo(const std::wstring& wsText) {
                 if (comma == std::wstring::npos) break;
                 a = comma + 1;
             }
-            if (parts.size() == 2 && !(parts[0].size() && IsDigitW(parts[0][0])) &&
-                !(parts[1].size() && IsDigitW(parts[1][0]))) {
+            if (parts.size() == 2 && !(parts[0].size() && IsAsciiDigitW(parts[0][0])) &&
+                !(parts[1].size() && IsAsciiDigitW(parts[1][0]))) {
                 AppendAuthor(info, parts[1] + L" " + parts[0]);
                 info.found = true;
             }

@@ -8,10 +8,9 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "problems/settings.h"
+#include "problems/text_utils.h"
 
 namespace {
-
-bool IsAsciiDigitW(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Letters and digits for the word-start and address tests: ASCII letters and digits, and
 // the letters beyond ASCII (everything from U+00C0 except the multiplication and division

@@ -24,6 +24,9 @@ void SplitNarrowAtBlanks(const std::string& sText, std::vector<std::string>& out
 // (even when empty). Does not empty the output first.
 void SplitNarrowKeepLast(const std::string& sText, char chSeparator, std::vector<std::string>& out);
 
+// An ASCII digit 0-9 (no other script's digits).
+inline constexpr bool IsAsciiDigitW(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
 // Removes every occurrence of the character, in place.
 void RemoveCharW(std::wstring& wsText, wchar_t ch);
 // A copy without leading and trailing occurrences of the character.
