@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "problems/file_utils.h"
 #include "problems/settings.h"
+#include "registers/byte_order.h"
 #include "registers/global/position_type.h"
 
 #include <algorithm>
@@ -292,9 +293,7 @@ bool TGlobalRegister::SetRunLengthImage(std::vector<std::uint8_t> image)
     if (image.size() < 8) {
         return false;
     }
-    std::uint32_t nSize = 0, nBlocks = 0;
-    std::memcpy(&nSize, image.data(), 4);
-    std::memcpy(&nBlocks, image.data() + 4, 4);
+    const std::uint32_t nSize = GetU32(image.data()), nBlocks = GetU32(image.data() + 4);
     const std::uint64_t nExpectedBlocks = (m_nPositionCount + kRunLengthBlock - 1) / kRunLengthBlock;
     if (nSize != image.size() || nBlocks != nExpectedBlocks || 8 + 4ull * nBlocks > nSize) {
         return false;
@@ -302,8 +301,7 @@ bool TGlobalRegister::SetRunLengthImage(std::vector<std::uint8_t> image)
     const std::uint64_t nStream = nSize - 8 - 4ull * nBlocks;
     std::uint32_t nPrevious = 0;
     for (std::uint32_t b = 0; b < nBlocks; ++b) {
-        std::uint32_t nOffset = 0;
-        std::memcpy(&nOffset, image.data() + 8 + 4ull * b, 4);
+        const std::uint32_t nOffset = GetU32(image.data() + 8 + 4ull * b);
         if (nOffset >= nStream || nOffset < nPrevious || (b == 0 && nOffset != 0)) {
             return false;
         }
@@ -322,19 +320,16 @@ bool TGlobalRegister::SetRunLengthImage(std::vector<std::uint8_t> image)
 
 std::uint16_t TGlobalRegister::ReadRunLengthElement(std::uint64_t nIndex) const
 {
-    std::uint32_t nBlocks = 0;
-    std::memcpy(&nBlocks, m_pData.get() + 4, 4);
+    const std::uint32_t nBlocks = GetU32(m_pData.get() + 4);
     const std::uint64_t nBlock = nIndex / kRunLengthBlock;
     if (nBlock >= nBlocks) {
         return kNoPrecalcData;
     }
     const std::uint8_t* pStream = m_pData.get() + 8 + 4ull * nBlocks;
     const std::uint64_t nStream = m_nDataSize - 8 - 4ull * nBlocks;
-    std::uint32_t nOffset = 0, nEnd = static_cast<std::uint32_t>(nStream);
-    std::memcpy(&nOffset, m_pData.get() + 8 + 4 * nBlock, 4);
-    if (nBlock + 1 < nBlocks) {
-        std::memcpy(&nEnd, m_pData.get() + 8 + 4 * (nBlock + 1), 4);
-    }
+    const std::uint32_t nOffset = GetU32(m_pData.get() + 8 + 4 * nBlock);
+    const std::uint32_t nEnd =
+        nBlock + 1 < nBlocks ? GetU32(m_pData.get() + 8 + 4 * (nBlock + 1)) : static_cast<std::uint32_t>(nStream);
     std::uint64_t nWanted = nIndex % kRunLengthBlock;
     std::uint8_t nLiteral = 0;
     bool bHaveLiteral = false;

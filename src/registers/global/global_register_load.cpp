@@ -19,6 +19,7 @@
 #include "problems/settings.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/position_type.h"
+#include "registers/byte_order.h"
 #include "registers/lz4_coder.h"
 #include "registers/lz4_packed_file.h"
 
@@ -472,8 +473,7 @@ bool TGlobalRegister::LoadLZ4File(const std::wstring& path)
     }
     const std::uint8_t* pBytes = reinterpret_cast<const std::uint8_t*>(file.data());
     // The declared size (container total, or chunk size; version '2' keeps it at 12).
-    std::uint32_t nDeclared = 0;
-    std::memcpy(&nDeclared, pBytes + (pBytes[0] == 'L' && pBytes[3] == '2' ? 12 : 4), 4);
+    const std::uint32_t nDeclared = GetU32(pBytes + (pBytes[0] == 'L' && pBytes[3] == '2' ? 12 : 4));
     TByteBuffer decoded;
     if (!IsLZ4Magic(pBytes) || nDeclared < nCount || nDeclared > nCount + (1 << 16) ||
         !DecompressLZ4Chunk(std::span<const std::uint8_t>(pBytes, file.size()), decoded)) {
@@ -527,12 +527,9 @@ bool TGlobalRegister::LoadPackedLZWFile(const std::wstring& path, bool bMemoryRe
             return false;
         }
     }
-    std::uint64_t nFirstWord = 0;
-    std::uint32_t nBlockLength = 0;
-    std::uint16_t nFlags = 0;
-    std::memcpy(&nFirstWord, aHeader, 8);
-    std::memcpy(&nBlockLength, aHeader + 16, 4);
-    std::memcpy(&nFlags, aHeader + 24, 2);
+    const std::uint64_t nFirstWord = GetU64(aHeader);
+    const std::uint32_t nBlockLength = GetU32(aHeader + 16);
+    const std::uint16_t nFlags = GetU16(aHeader + 24);
     const bool bPlainDictionary = (nFirstWord >> 63) != 0;
     const std::uint64_t nPackedSize = nFirstWord & ~(std::uint64_t{1} << 63);
     if ((nFlags & 2) != 0) {
@@ -656,11 +653,10 @@ std::vector<std::uint8_t> EncodeRunLengthImage(const std::uint8_t* pData, std::u
     }
     const std::uint64_t nSize = 8 + 4 * nBlocks + stream.size();
     std::vector<std::uint8_t> image(static_cast<std::size_t>(nSize));
-    const std::uint32_t nSize32 = static_cast<std::uint32_t>(nSize), nBlocks32 = static_cast<std::uint32_t>(nBlocks);
-    std::memcpy(image.data(), &nSize32, 4);
-    std::memcpy(image.data() + 4, &nBlocks32, 4);
+    PutU32(image.data(), static_cast<std::uint32_t>(nSize));
+    PutU32(image.data() + 4, static_cast<std::uint32_t>(nBlocks));
     for (std::uint64_t b = 0; b < nBlocks; ++b) {
-        std::memcpy(image.data() + 8 + 4 * b, &offsets[b], 4);
+        PutU32(image.data() + 8 + 4 * b, offsets[b]);
     }
     if (!stream.empty()) {
         std::memcpy(image.data() + 8 + 4 * nBlocks, stream.data(), stream.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "registers/byte_order.h"
 
 namespace RandomAccessLZWBuffer {
 
@@ -23,41 +24,6 @@ constexpr std::uint64_t kChunkElements = std::uint64_t{1} << 29;
 constexpr std::uint64_t kChunkPadding = 8;
 // Block numbers are held in 32 bits, the all-ones value meaning "no block".
 constexpr std::uint64_t kMaxBlockCount = 0xFFFFFFFEull;
-
-std::uint64_t ReadLE64(const std::uint8_t* p)
-{
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) {
-        v = (v << 8) | p[i];
-    }
-    return v;
-}
-
-std::uint32_t ReadLE32(const std::uint8_t* p)
-{
-    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16) |
-           (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void WriteLE64(std::uint8_t* p, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
-
-void WriteLE32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
-
-void WriteLE16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 // Writes all of [p, p + n) in pieces that fwrite takes on every platform.
 bool WriteAll(FILE* file, const std::uint8_t* p, std::uint64_t n)
@@ -166,7 +132,7 @@ void LZW_BUFFER::DropCache()
 LZW_BUFFER_TEMPLATE
 std::uint64_t LZW_BUFFER::GetBlockOffset(std::uint64_t nBlock) const
 {
-    return ReadLE64(m_pImage.get() + kHeaderSize + 8 * nBlock);
+    return GetU64(m_pImage.get() + kHeaderSize + 8 * nBlock);
 }
 
 LZW_BUFFER_TEMPLATE
@@ -416,7 +382,7 @@ bool LZW_BUFFER::Pack(std::uint64_t nCount, const void* pElements, bool bShrink)
     for (std::uint64_t b = 0; b < nBlocks; ++b) {
         const std::uint64_t nFirst = b * nBlockLength;
         const auto nLength = static_cast<std::uint32_t>(std::min<std::uint64_t>(nBlockLength, nCount - nFirst));
-        WriteLE64(pImageBytes + kHeaderSize + 8 * b, nDataEnd);
+        PutU64(pImageBytes + kHeaderSize + 8 * b, nDataEnd);
         const std::uint64_t nBytes = CompressLZWBlock(m_book, *pWork, pImageBytes + nDataEnd, nRoom - nDataEnd,
                                                       pSource + nFirst, nLength);
         if (nBytes == 0) {
@@ -424,9 +390,9 @@ bool LZW_BUFFER::Pack(std::uint64_t nCount, const void* pElements, bool bShrink)
         }
         nDataEnd += nBytes;
     }
-    WriteLE64(pImageBytes, nDataEnd);
-    WriteLE64(pImageBytes + 8, nCount);
-    WriteLE32(pImageBytes + 16, nBlockLength);
+    PutU64(pImageBytes, nDataEnd);
+    PutU64(pImageBytes + 8, nCount);
+    PutU32(pImageBytes + 16, nBlockLength);
     if (bShrink && nDataEnd < nAllocation) {
         if (auto* pSmaller = static_cast<std::uint8_t*>(std::realloc(pImage.get(), static_cast<std::size_t>(nDataEnd)))) {
             pImage.release();
@@ -518,17 +484,17 @@ bool LZW_BUFFER::WritePackedFileInChunks(const std::wstring& path, FILE* pSource
         return false;
     }
     std::uint8_t header[kHeaderSize] = {};
-    WriteLE64(header, (nTableEnd + nAppended) | (m_bPlainDictionary ? kPlainDictionaryBit : 0));
-    WriteLE64(header + 8, nCount);
-    WriteLE32(header + 16, nBlockLength);
-    WriteLE32(header + 20, 0);
-    WriteLE16(header + 24, nFlags);
+    PutU64(header, (nTableEnd + nAppended) | (m_bPlainDictionary ? kPlainDictionaryBit : 0));
+    PutU64(header + 8, nCount);
+    PutU32(header + 16, nBlockLength);
+    PutU32(header + 20, 0);
+    PutU16(header + 24, nFlags);
     bOk = WriteAll(pOut, header, kHeaderSize);
     std::vector<std::uint8_t> table(64 * 1024);
     for (std::uint64_t b = 0; bOk && b < nBlocks;) {
         std::size_t nBytes = 0;
         for (; b < nBlocks && nBytes < table.size(); ++b, nBytes += 8) {
-            WriteLE64(table.data() + nBytes, offsets[static_cast<std::size_t>(b)]);
+            PutU64(table.data() + nBytes, offsets[static_cast<std::size_t>(b)]);
         }
         bOk = WriteAll(pOut, table.data(), nBytes);
     }
@@ -558,9 +524,9 @@ bool LZW_BUFFER::Load(const std::wstring& path, bool bDiskAccess)
         return fail();
     }
     const std::optional<std::uint64_t> nFileSize = platform::GetOpenFileSize(pFile);
-    const std::uint64_t nDataEnd = ReadLE64(header) & ~kPlainDictionaryBit;
-    const std::uint64_t nCount = ReadLE64(header + 8);
-    if (ReadLE32(header + 16) != nBlockLength || !nFileSize) {
+    const std::uint64_t nDataEnd = GetU64(header) & ~kPlainDictionaryBit;
+    const std::uint64_t nCount = GetU64(header + 8);
+    if (GetU32(header + 16) != nBlockLength || !nFileSize) {
         return fail();
     }
     const std::uint64_t nBlocks = CountBlocks(nCount, nBlockLength);
@@ -584,7 +550,7 @@ bool LZW_BUFFER::Load(const std::wstring& path, bool bDiskAccess)
     }
     m_pImage.reset(pImage);
     std::memcpy(pImage, header, kHeaderSize);
-    WriteLE64(pImage, nDataEnd);
+    PutU64(pImage, nDataEnd);
     if (!ReadAll(pFile, pImage + kHeaderSize, (bDiskAccess ? nTableEnd : nDataEnd) - kHeaderSize)) {
         return fail();
     }
@@ -619,15 +585,15 @@ bool LZW_BUFFER::Save(const std::wstring& path, bool bPrepareForSave, std::uint1
         PrepareForSave();
     }
     std::uint8_t* pImage = m_pImage.get();
-    WriteLE16(pImage + 24, nFlags);
-    WriteLE16(pImage + 26, 0);
-    WriteLE32(pImage + 28, 0);
+    PutU16(pImage + 24, nFlags);
+    PutU16(pImage + 26, 0);
+    PutU32(pImage + 28, 0);
     FILE* pFile = platform::OpenFile(path, "wb");
     if (pFile == nullptr) {
         return false;
     }
     std::uint8_t first[8];
-    WriteLE64(first, m_nPackedSize | (m_bPlainDictionary ? kPlainDictionaryBit : 0));
+    PutU64(first, m_nPackedSize | (m_bPlainDictionary ? kPlainDictionaryBit : 0));
     bool bOk = WriteAll(pFile, first, 8) && WriteAll(pFile, pImage + 8, m_nPackedSize - 8);
     bOk = (std::fclose(pFile) == 0) && bOk;
     return bOk;
@@ -654,7 +620,7 @@ void LZW_BUFFER::SetHeaderField(std::uint32_t nValue)
     if (!m_pImage) {
         throw std::logic_error("No packed image in CRandomAccessLZWBuffer.");
     }
-    WriteLE32(m_pImage.get() + 20, nValue);
+    PutU32(m_pImage.get() + 20, nValue);
 }
 
 LZW_BUFFER_TEMPLATE
@@ -663,7 +629,7 @@ std::uint32_t LZW_BUFFER::GetHeaderField()
     if (!m_pImage) {
         throw std::logic_error("No packed image in CRandomAccessLZWBuffer.");
     }
-    return ReadLE32(m_pImage.get() + 20);
+    return GetU32(m_pImage.get() + 20);
 }
 
 #undef LZW_BUFFER

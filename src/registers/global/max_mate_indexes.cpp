@@ -10,6 +10,7 @@
 #include "core/chessboard.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "registers/byte_order.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/global_register_lookup.h"
@@ -27,21 +28,6 @@ namespace {
 
 constexpr std::size_t kIdxBlock = 2048;
 constexpr char kIdxMagic[4] = {'Q', 'I', 'D', 'X'};
-
-void PutU64(std::uint8_t* p, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
-std::uint64_t GetU64(const std::uint8_t* p)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-        v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-    }
-    return v;
-}
 
 // Size and last-write time of the file the register's data come from (the data file, else
 // its packed copies); false when none exists.
