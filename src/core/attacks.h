@@ -23,6 +23,10 @@ inline constexpr int KingDistance(uint8_t a, uint8_t b) {
     return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b));
 }
 
+// A square on the board's edge; one of its four corners.
+inline constexpr bool IsEdgeSquare(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
+inline constexpr bool IsCornerSquare(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
+
 // The code of the first occupied square from (file + df, rank + dr) on in steps of
 // (df, dr), 0 when the walk leaves the board; *pSquare receives the square.
 inline uint8_t FindFirstPieceOnRay(const uint8_t* squares, int file, int rank, int df, int dr, uint8_t* pSquare) {
@@ -84,10 +88,6 @@ bool IsPinnedToWhiteKing(const TChessboard& board, int8_t file, int8_t rank);
 // pinning line's kind (a rook pinned on a file is not, a knight there is).
 bool IsWhitePiecePinned(const TChessboard& board, int8_t file, int8_t rank);
 
-namespace attacks_detail {
-inline bool IsEdgeSquare(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
-}  // namespace attacks_detail
-
 // Moving the non-king piece of the side from `from` to `to` cannot expose its own king
 // along the line through `from`. Cheap geometric shortcuts first: alignment with the king,
 // the edge rule (on an edge square the line from the king leaves the board right behind
@@ -100,8 +100,8 @@ inline bool IsMoveFreeOfPin(const TChessboard& board, uint8_t from, uint8_t to) 
     int sf = FileOf(from), sr = RankOf(from);
     int df = sf - kf, dr = sr - kr;
     if (df != 0 && dr != 0 && df != dr && df != -dr) return true;
-    if (attacks_detail::IsEdgeSquare(sf, sr)) {
-        bool kingOnEdge = White ? attacks_detail::IsEdgeSquare(kf, kr) : board.GetBlackKingEdgeDistance() == 0;
+    if (IsEdgeSquare(sf, sr)) {
+        bool kingOnEdge = White ? IsEdgeSquare(kf, kr) : board.GetBlackKingEdgeDistance() == 0;
         if (!kingOnEdge) return true;
         bool sharedEdgeLine = (df == 0 && (sf == 0 || sf == 7)) || (dr == 0 && (sr == 0 || sr == 7));
         if (!sharedEdgeLine) return true;
@@ -134,7 +134,7 @@ inline bool IsWhitePieceScreeningCheck(const TChessboard& board, int file, int r
         return false;
     }
     if (!IsPathBetweenEmpty(board.squares, file, rank, kf, kr)) return false;
-    if (attacks_detail::IsEdgeSquare(file, rank)) {
+    if (IsEdgeSquare(file, rank)) {
         const bool sharedEdgeLine = (file == kf && (file == 0 || file == 7)) || (rank == kr && (rank == 0 || rank == 7));
         if (!sharedEdgeLine) return false;
     }

@@ -32,7 +32,6 @@ constexpr uint8_t A8 = 56, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
 // The longest parent chain a walk follows (the ply slots of a context and a root line).
 constexpr int kMaxChain = 700;
 
-inline bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
 
 inline void RecomputeHeurParams(TChessboard& b) { b.HeurParams = ComputeHeurParams(b); }
 
@@ -412,12 +411,12 @@ bool PassesKnightEndingTest(TChessboard& b) {
     if (b.Heur == 0) return true;
     bool singleChecker = inCheck && b.blackKingChecker != MANY_CHECKERS;
     if (b.blackRooks == 0) {  // queens only
-        if (IsCorner(kf, kr) && inCheck) return true;
+        if (IsCornerSquare(kf, kr) && inCheck) return true;
         if (!inCheck || BlackKingHasFlightSquare(b, int8_t(kf), int8_t(kr))) return false;
         return !(singleChecker && CanBlackTakeChecker(b, b.blackKingChecker));
     }
     if (b.blackRooks && heavy == officers) {
-        if (IsCorner(kf, kr) && !BlackKingHasFlightSquare(b, int8_t(kf), int8_t(kr))) return true;
+        if (IsCornerSquare(kf, kr) && !BlackKingHasFlightSquare(b, int8_t(kf), int8_t(kr))) return true;
         if (!inCheck || BlackKingHasFlightSquare(b, int8_t(kf), int8_t(kr))) return false;
         return !(singleChecker && CanBlackTakeChecker(b, b.blackKingChecker));
     }
@@ -746,7 +745,7 @@ bool ProbeMaterialAfterBlackMove(TChessboard& b, bool bBlackCaptured) {
         int around = CountBlackMenAroundBlackKing(b);
         if (around == 0) return Prunes;
         uint8_t k = b.GetBlackKingSquare();
-        if (!IsCorner(kf, kr) && around == 1 && k != G8 && k != MakeSquare(1, 7)) return Prunes;
+        if (!IsCornerSquare(kf, kr) && around == 1 && k != G8 && k != MakeSquare(1, 7)) return Prunes;
         return false;
     }
     if (minor == 1 && b.whiteKnights == 1 && b.whitePawns == 0) {
@@ -757,7 +756,7 @@ bool ProbeMaterialAfterBlackMove(TChessboard& b, bool bBlackCaptured) {
         if (b.blackPawns == 0) {
             int n = CountBlackMenAroundBlackKing(b);
             int e = offEdge ? 0 : 3;
-            int c = IsCorner(kf, kr) ? 2 : 0;
+            int c = IsCornerSquare(kf, kr) ? 2 : 0;
             int d = KingDistance(b.GetWhiteKingSquare(), b.GetBlackKingSquare());
             if (c + e + n < 4 + (d > 2 ? 1 : 0)) return Prunes;
         }
@@ -962,7 +961,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         if (!kRegister && (move.kind & 0x20)) {
             bool strict = ctx && ctx->m_SearchData.m_bDontLetKingMove;
             if (b.Heur & SH_KEEPKINGONTHEEDGE) {
-                if ((d != 0 && !strict) || (strict && !IsCorner(FileOf(to), RankOf(to)))) b.stateFlags |= STATE_EDGE_EVENT;
+                if ((d != 0 && !strict) || (strict && !IsCornerSquare(FileOf(to), RankOf(to)))) b.stateFlags |= STATE_EDGE_EVENT;
             }
             if ((b.Heur & SH_KEEPKINGWITHINEXTEDGE) && d > 1) b.stateFlags |= STATE_EDGE_EVENT;
             if (b.stateFlags & STATE_EDGE_EVENT) {

@@ -1,5 +1,6 @@
 #include "core/material_verdicts.h"
 
+#include "core/attacks.h"
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
@@ -60,8 +61,6 @@ bool HasMateInTwoByPlies(TChessboard& b) {
     return WhiteHasPlainMateInTwo(*copy);
 }
 
-inline bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
-
 }  // namespace
 
 bool WhiteHasPlainMateInTwo(TChessboard& b) {
@@ -99,7 +98,7 @@ uint8_t TChessboard::GetMaterialMateVerdict() {
         if (w == 1) {
             if (!whiteMinorOnly) return VERDICT_LOOK_UP;
             if (blackPawns == 0)
-                return IsOnEdge(blackKingFile, blackKingRank) ? Verdict(WhiteHasMateInOne(*this)) : VERDICT_NO_MATE;
+                return IsEdgeSquare(blackKingFile, blackKingRank) ? Verdict(WhiteHasMateInOne(*this)) : VERDICT_NO_MATE;
             if (whiteKnights) return VERDICT_LOOK_UP;
             if (blackQueens == 0 && blackRooks == 0) return VERDICT_LOOK_UP;
             return Verdict(HasMateInTwoByPlies(*this));

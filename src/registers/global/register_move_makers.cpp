@@ -22,9 +22,6 @@ namespace {
 constexpr std::uint8_t kMaterialNoMate = 0;
 constexpr std::uint8_t kMaterialUndecided = 255;
 
-inline bool IsCornerSquare(int f, int r) { return (f == 0 || f == 7) && (r == 0 || r == 7); }
-inline bool IsEdgeSquare(int f, int r) { return f == 0 || f == 7 || r == 0 || r == 7; }
-
 // The move just made mates: check, no flight, and the checker cannot be taken (a checker
 // next to the king is covered; no free black man reaches it). White has knights only here,
 // so no check can be blocked.
