@@ -17,13 +17,11 @@ namespace {
 
 constexpr uint8_t NO_VARIANT = 255;
 
-bool IsNextTo(int f1, int r1, int f2, int r2) { return AbsOf(f1 - f2) <= 1 && AbsOf(r1 - r2) <= 1; }
-
 // An eighth-rank square the promoting pawn (already lifted) may go to: the black king cannot
 // take there, and no unpinned black piece other than the king attacks it.
 bool IsSafePromotionSquare(TChessboard& b, uint8_t s) {
     const int f = FileOf(s), r = RankOf(s);
-    if (IsNextTo(f, r, b.blackKingFile, b.blackKingRank) && !IsSquareAttackedByWhite(b, int8_t(f), int8_t(r)))
+    if (KingDistance(f, r, b.blackKingFile, b.blackKingRank) <= 1 && !IsSquareAttackedByWhite(b, int8_t(f), int8_t(r)))
         return false;
     uint8_t entry = 0;
     return !FindUnpinnedBlackNonKingAttackerOfSquare(b, int8_t(f), int8_t(r), &entry);
