@@ -13,8 +13,6 @@
 
 namespace {
 
-bool IsNextTo(int f1, int r1, int f2, int r2) { return AbsOf(f1 - f2) <= 1 && AbsOf(r1 - r2) <= 1; }
-
 // Black's reply D of a candidate threat is mated within the length (3, 5 or 7 plies from
 // White's first move).
 bool IsReplyMatedInTime(TChessboard& d, uint16_t length) {
@@ -83,7 +81,7 @@ uint8_t TChessboard::ClassifyMate() {
     if (blackKingChecker == MANY_CHECKERS) return 1;
 
     const uint8_t checker = blackKingChecker;
-    const bool checkerNear = IsNextTo(FileOf(checker), RankOf(checker), kf, kr);
+    const bool checkerNear = KingDistance(FileOf(checker), RankOf(checker), kf, kr) <= 1;
     const bool checkerKnight = (b.squares[checker] & KIND_MASK) == KIND_KNIGHT;
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = b.squares[s];
@@ -211,7 +209,7 @@ bool HasMateInOneOrSafeQueenPromotion(TChessboard& position) {
         if (MakeWhiteMove(*c, m) == MOVE_REFUSED) continue;
         const uint8_t q = m.to;
         const int qf = FileOf(q), qr = RankOf(q);
-        const bool kingNear = IsNextTo(qf, qr, c->blackKingFile, c->blackKingRank);
+        const bool kingNear = KingDistance(qf, qr, c->blackKingFile, c->blackKingRank) <= 1;
         if (c->blackKingChecker == NO_SQUARE || c->blackKingChecker == q) {
             uint8_t entry = 0;
             if ((!kingNear || IsSquareAttackedByWhite(*c, int8_t(qf), int8_t(qr))) &&
