@@ -108,6 +108,17 @@ public:
     std::uint64_t GetPawnTypeIndex(const TChessboard& position) const;
     std::uint64_t GetPieceTypeIndex(const TChessboard& position) const;
     std::uint64_t GetCustomTypeIndex(const TChessboard& position) const;
+    // The index of a position of this type by the routine of its kind (with or without
+    // pawns), and the placement of an index on a board (no white-piece cache); false for an
+    // invalid placement.
+    std::uint64_t GetIndexOfPosition(const TChessboard& position) const
+    {
+        return m_bHasPawns ? GetPawnTypeIndex(position) : GetPieceTypeIndex(position);
+    }
+    bool SetPositionFromIndex(std::uint64_t nIndex, TChessboard& board) const
+    {
+        return m_bHasPawns ? SetUpPositionFromIndex<1, 0>(nIndex, board) : SetUpPositionFromIndex<0, 0>(nIndex, board);
+    }
 
     // The index of a board of this type (P = 1 with pawns), and the placement of an index
     // (C = 1 also fills the board's white-piece cache); false for an invalid placement.

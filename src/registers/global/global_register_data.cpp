@@ -195,8 +195,7 @@ std::wstring TGlobalRegister::GetFileName(int nKind, bool bValuesFile, int nFold
 
 std::uint16_t TGlobalRegister::IsMateByIndex(const TChessboard& position)
 {
-    const std::uint64_t nIndex = m_bHasPawns ? GetPawnTypeIndex(position) : GetPieceTypeIndex(position);
-    return GetResultByIndex(nIndex);
+    return GetResultByIndex(GetIndexOfPosition(position));
 }
 
 void TGlobalRegister::LogReadFailure(const char* szWhat)

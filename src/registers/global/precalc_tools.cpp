@@ -96,17 +96,6 @@ void ShowInformation(const TLanguageText& text)
                                       platform::UiIcon::Information);
 }
 
-std::uint64_t GetIndexOfPosition(const TGlobalRegister& reg, const TChessboard& position)
-{
-    return reg.m_bHasPawns ? reg.GetPawnTypeIndex(position) : reg.GetPieceTypeIndex(position);
-}
-
-bool SetPositionFromIndex(const TGlobalRegister& reg, std::uint64_t nIndex, TChessboard& position)
-{
-    return reg.m_bHasPawns ? reg.SetUpPositionFromIndex<1, 0>(nIndex, position)
-                           : reg.SetUpPositionFromIndex<0, 0>(nIndex, position);
-}
-
 // The register of the shown position's type: plain types by their material, six men and
 // more only as the custom type of a blocked position.
 TGlobalRegister* FindRegisterOfShownPosition(const TChessboard& position, int nMen)
@@ -248,7 +237,7 @@ void ShowPositionInformation(const TChessboard& shown)
         ShowInformation(kTextNoTypeInfo);
         return;
     }
-    const std::uint64_t nIndex = GetIndexOfPosition(*handle.Get(), shown);
+    const std::uint64_t nIndex = handle.Get()->GetIndexOfPosition(shown);
     const std::uint16_t nValue = handle.Get()->GetResultByIndex(nIndex);
     std::wstring text;
     if (nValue == kNoPrecalcData) {
@@ -275,7 +264,7 @@ bool StepPositionOfType(TChessboard& shown, int nStep)
     }
     const TGlobalRegister& reg = *handle.Get();
     const std::uint64_t nCount = reg.GetPositionCount();
-    std::uint64_t nIndex = GetIndexOfPosition(reg, shown);
+    std::uint64_t nIndex = reg.GetIndexOfPosition(shown);
     bool bFound = false;
     // Each attempt writes its squares into a copy; the shown position takes the squares of
     // the last attempt, as the walk leaves them.
@@ -291,7 +280,7 @@ bool StepPositionOfType(TChessboard& shown, int nStep)
         }
         std::fill(std::begin(attempt.squares), std::end(attempt.squares), std::uint8_t{0});
         bTried = true;
-        if (SetPositionFromIndex(reg, nIndex, attempt)) {
+        if (reg.SetPositionFromIndex(nIndex, attempt)) {
             bFound = true;
             break;
         }
@@ -343,7 +332,7 @@ void PastePositionOfTypeByIndex(TChessboard& shown, std::wstring_view text)
         return;
     }
     std::fill(std::begin(shown.squares), std::end(shown.squares), std::uint8_t{0});
-    if (SetPositionFromIndex(*handle.Get(), nIndex, shown)) {
+    if (handle.Get()->SetPositionFromIndex(nIndex, shown)) {
         shown.InitFromSquaresNoThrow(false);
     }
     platform::GetUiHost().RequestRepaint();
@@ -354,7 +343,7 @@ namespace {
 int ShowBrowsedIndex(TChessboard& shown, TGlobalRegister& reg, std::uint64_t nIndex)
 {
     std::fill(std::begin(shown.squares), std::end(shown.squares), std::uint8_t{0});
-    SetPositionFromIndex(reg, nIndex, shown);
+    reg.SetPositionFromIndex(nIndex, shown);
     const std::uint16_t v = reg.GetResultByIndex(nIndex);
     return v == kNoPrecalcData ? 1 : v == 0 ? 0 : v / 2 + 1;
 }

@@ -293,8 +293,7 @@ void CVerificationRun::VerifyGlobalRegisterPosition(std::uint64_t nIndex)
     }
     TChessboard& position = GetWorkerSlot();
     std::fill(std::begin(position.squares), std::end(position.squares), std::uint8_t{0});
-    const bool bPlaced = m_reg.m_bHasPawns ? m_reg.SetUpPositionFromIndex<1, 0>(nIndex, position)
-                                           : m_reg.SetUpPositionFromIndex<0, 0>(nIndex, position);
+    const bool bPlaced = m_reg.SetPositionFromIndex(nIndex, position);
     if (!bPlaced || !position.InitFromSquaresNoThrow(true)) {
         return;
     }
