@@ -11,9 +11,6 @@
 
 namespace {
 
-inline bool IsWhiteCode(uint8_t code) { return (code & COLOR_WHITE) != 0; }
-inline bool IsBlackCode(uint8_t code) { return (code & COLOR_BLACK) != 0; }
-
 // The routes to T of every white piece, in square order. With List false the search stops
 // at the first route; with List true every route's first move is written to out.
 template <bool List>

@@ -8,9 +8,6 @@
 
 namespace {
 
-inline bool IsBlack(uint8_t code) { return (code & COLOR_BLACK) != 0; }
-inline bool IsWhite(uint8_t code) { return (code & COLOR_WHITE) != 0; }
-
 class CCheckingMoveWriter {
 public:
     CCheckingMoveWriter(const TChessboard& b, TMove* moves)
@@ -19,7 +16,7 @@ public:
     uint8_t Run() {
         for (int sq = 0; sq < 64; ++sq) {
             uint8_t code = m_b.squares[sq];
-            if (!IsWhite(code)) continue;
+            if (!IsWhiteCode(code)) continue;
             uint8_t s = uint8_t(sq);
             uint8_t first = m_n;
             switch (code) {
@@ -138,12 +135,12 @@ private:
                 return;
             }
             if (m_kf == f) {
-                if (f > 0 && IsBlack(b.squares[s + 7])) Add(s, uint8_t(s + 7));
-                if (f < 7 && IsBlack(b.squares[s + 9])) Add(s, uint8_t(s + 9));
+                if (f > 0 && IsBlackCode(b.squares[s + 7])) Add(s, uint8_t(s + 7));
+                if (f < 7 && IsBlackCode(b.squares[s + 9])) Add(s, uint8_t(s + 9));
             }
             if (AbsOf(m_kf - f) == 2) {
                 uint8_t q = MakeSquare(f + (m_kf - f) / 2, r + 1);
-                if (IsBlack(b.squares[q])) Add(s, q);
+                if (IsBlackCode(b.squares[q])) Add(s, q);
             }
             if (doubleStep) {
                 if (t == s + 1 && (m_kf == f || m_kf == f + 2)) Add(s, uint8_t(s + 9));
@@ -155,8 +152,8 @@ private:
             Add(s, uint8_t(s + 16));
         if (r == 6) {
             if (!b.squares[s + 8]) AddPromotions(s, uint8_t(s + 8));
-            if (f < 7 && IsBlack(b.squares[s + 9])) AddPromotions(s, uint8_t(s + 9));
-            if (f > 0 && IsBlack(b.squares[s + 7])) AddPromotions(s, uint8_t(s + 7));
+            if (f < 7 && IsBlackCode(b.squares[s + 9])) AddPromotions(s, uint8_t(s + 9));
+            if (f > 0 && IsBlackCode(b.squares[s + 7])) AddPromotions(s, uint8_t(s + 7));
         }
     }
 
@@ -166,7 +163,7 @@ private:
         int f = FileOf(s), r = RankOf(s);
         uint8_t x;
         uint8_t code = FindFirstPieceOnRay(m_b.squares, f, r, SignOf(m_kf - f), SignOf(m_kr - r), &x);
-        if (IsBlack(code) && (code & KIND_MASK) != KIND_KING && PathToKClear(FileOf(x), RankOf(x))) Add(s, x);
+        if (IsBlackCode(code) && (code & KIND_MASK) != KIND_KING && PathToKClear(FileOf(x), RankOf(x))) Add(s, x);
     }
 
     void AddBishop(uint8_t s) {
@@ -190,7 +187,7 @@ private:
             for (int x = f + d[0], y = r + d[1]; IsOnBoard(x, y); x += d[0], y += d[1]) {
                 uint8_t q = MakeSquare(x, y);
                 uint8_t code = b.squares[q];
-                if (IsWhite(code)) break;
+                if (IsWhiteCode(code)) break;
                 if (OnDiagonalOfK(x, y) && PathToKClear(x, y)) {
                     Add(s, q);
                     break;
@@ -208,8 +205,8 @@ private:
             return;
         }
         uint8_t c1 = MakeSquare(f, m_kr), c2 = MakeSquare(m_kf, r);
-        if (IsPathBetweenEmpty(b.squares, f, r, f, m_kr) && !IsWhite(b.squares[c1]) && PathToKClear(f, m_kr)) Add(s, c1);
-        if (IsPathBetweenEmpty(b.squares, f, r, m_kf, r) && !IsWhite(b.squares[c2]) && PathToKClear(m_kf, r)) Add(s, c2);
+        if (IsPathBetweenEmpty(b.squares, f, r, f, m_kr) && !IsWhiteCode(b.squares[c1]) && PathToKClear(f, m_kr)) Add(s, c1);
+        if (IsPathBetweenEmpty(b.squares, f, r, m_kf, r) && !IsWhiteCode(b.squares[c2]) && PathToKClear(m_kf, r)) Add(s, c2);
     }
 
     void AddQueen(uint8_t s) {
@@ -218,7 +215,7 @@ private:
         for (const auto& d : kDirs) {
             for (int x = FileOf(s) + d[0], y = RankOf(s) + d[1]; IsOnBoard(x, y); x += d[0], y += d[1]) {
                 uint8_t code = b.squares[MakeSquare(x, y)];
-                if (IsWhite(code)) break;
+                if (IsWhiteCode(code)) break;
                 int ex = m_kf - x, ey = m_kr - y;
                 bool aligned = (ex || ey) && (ex == 0 || ey == 0 || AbsOf(ex) == AbsOf(ey));
                 if (aligned && PathToKClear(x, y)) Add(s, MakeSquare(x, y));
@@ -231,7 +228,7 @@ private:
         int c[2][2];
         int n = ListKnightCheckSquares(FileOf(s), RankOf(s), m_kf, m_kr, c);
         for (int i = 0; i < n; ++i)
-            if (IsOnBoard(c[i][0], c[i][1]) && !IsWhite(m_b.squares[MakeSquare(c[i][0], c[i][1])]))
+            if (IsOnBoard(c[i][0], c[i][1]) && !IsWhiteCode(m_b.squares[MakeSquare(c[i][0], c[i][1])]))
                 Add(s, MakeSquare(c[i][0], c[i][1]));
     }
 

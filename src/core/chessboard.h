@@ -55,6 +55,8 @@ inline constexpr uint8_t NO_SQUARE = 255;
 inline constexpr uint8_t MANY_CHECKERS = 64;
 
 inline constexpr bool IsBlackPawnCode(uint8_t code) { return (code & ~PAWN_MARK & 0xFF) == BLACK_PAWN; }
+inline constexpr bool IsWhiteCode(uint8_t code) { return (code & COLOR_WHITE) != 0; }
+inline constexpr bool IsBlackCode(uint8_t code) { return (code & COLOR_BLACK) != 0; }
 
 inline constexpr uint8_t MakeSquare(int file, int rank) { return uint8_t(8 * rank + file); }
 inline constexpr int FileOf(uint8_t square) { return square & 7; }

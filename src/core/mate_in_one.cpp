@@ -13,9 +13,6 @@ namespace {
 
 enum class EScope { None, PawnsOnly, All };
 
-inline bool IsBlack(uint8_t code) { return (code & COLOR_BLACK) != 0; }
-inline bool IsWhite(uint8_t code) { return (code & COLOR_WHITE) != 0; }
-
 // One run of the test on one position. Noting: the mating move of the tries made here on
 // the next ply slot goes to the context's m_MatingMove.
 template <bool Noting>
@@ -36,7 +33,7 @@ public:
         if (scope == EScope::None) return false;
         for (int sq = 0; sq < 64; ++sq) {
             uint8_t code = b.squares[sq];
-            if (!IsWhite(code)) continue;
+            if (!IsWhiteCode(code)) continue;
             uint8_t s = uint8_t(sq);
             if (scope == EScope::All || code == WHITE_PAWN) {
                 bool mate = false;
@@ -154,12 +151,12 @@ private:
         if (m_kr == r + 2) {
             if (AbsOf(m_kf - f) == 1 && b.squares[s + 8] == 0) return TryMove(s, uint8_t(s + 8), 0, true);
             if (m_kf == f) {
-                if (f > 0 && IsBlack(b.squares[s + 7]) && TryMove(s, uint8_t(s + 7), 0, true)) return true;
-                if (f < 7 && IsBlack(b.squares[s + 9]) && TryMove(s, uint8_t(s + 9), 0, true)) return true;
+                if (f > 0 && IsBlackCode(b.squares[s + 7]) && TryMove(s, uint8_t(s + 7), 0, true)) return true;
+                if (f < 7 && IsBlackCode(b.squares[s + 9]) && TryMove(s, uint8_t(s + 9), 0, true)) return true;
             }
             if (AbsOf(m_kf - f) == 2) {
                 uint8_t t = MakeSquare((f + m_kf) / 2, r + 1);
-                if (IsBlack(b.squares[t]) && TryMove(s, t, 0, false)) return true;
+                if (IsBlackCode(b.squares[t]) && TryMove(s, t, 0, false)) return true;
             }
             if (r == 4 && WasBlackDoubleStepTo(&p)) {
                 if (p == s + 1 && (m_kf == f || m_kf == f + 2) && TryMove(s, uint8_t(s + 9), 0, false)) return true;
@@ -176,8 +173,8 @@ private:
             uint8_t targets[3];
             int n = 0;
             if (b.squares[s + 8] == 0) targets[n++] = uint8_t(s + 8);
-            if (f > 0 && IsBlack(b.squares[s + 7])) targets[n++] = uint8_t(s + 7);
-            if (f < 7 && IsBlack(b.squares[s + 9])) targets[n++] = uint8_t(s + 9);
+            if (f > 0 && IsBlackCode(b.squares[s + 7])) targets[n++] = uint8_t(s + 7);
+            if (f < 7 && IsBlackCode(b.squares[s + 9])) targets[n++] = uint8_t(s + 9);
             for (int i = 0; i < n; ++i) {
                 uint8_t t = targets[i];
                 if (!IsFreeOfPin(s, t)) continue;
@@ -207,7 +204,7 @@ private:
         if (OnDiagonalOfK(f, r)) {
             uint8_t x;
             uint8_t code = FindFirstPieceOnRay(b.squares, f, r, SignOf(m_kf - f), SignOf(m_kr - r), &x);
-            if (IsBlack(code) && x != K() && PathToKClear(FileOf(x), RankOf(x))) return TryInPlace(s, x, WHITE_BISHOP);
+            if (IsBlackCode(code) && x != K() && PathToKClear(FileOf(x), RankOf(x))) return TryInPlace(s, x, WHITE_BISHOP);
             return false;
         }
         int dirs[2][2];
@@ -223,7 +220,7 @@ private:
                 uint8_t t = MakeSquare(x, y);
                 uint8_t code = b.squares[t];
                 if (OnDiagonalOfK(x, y)) {
-                    if (!IsWhite(code) && PathToKClear(x, y) && TryInPlace(s, t, WHITE_BISHOP)) return true;
+                    if (!IsWhiteCode(code) && PathToKClear(x, y) && TryInPlace(s, t, WHITE_BISHOP)) return true;
                     break;
                 }
                 if (code) break;
@@ -238,15 +235,15 @@ private:
         if (f == m_kf || r == m_kr) {
             uint8_t x;
             uint8_t code = FindFirstPieceOnRay(b.squares, f, r, SignOf(m_kf - f), SignOf(m_kr - r), &x);
-            if (IsBlack(code) && x != K() && PathToKClear(FileOf(x), RankOf(x))) return TryInPlace(s, x, WHITE_ROOK);
+            if (IsBlackCode(code) && x != K() && PathToKClear(FileOf(x), RankOf(x))) return TryInPlace(s, x, WHITE_ROOK);
             return false;
         }
         uint8_t c1 = MakeSquare(f, m_kr);
-        if (!IsWhite(b.squares[c1]) && IsPathBetweenEmpty(b.squares, f, r, f, m_kr) && PathToKClear(f, m_kr) &&
+        if (!IsWhiteCode(b.squares[c1]) && IsPathBetweenEmpty(b.squares, f, r, f, m_kr) && PathToKClear(f, m_kr) &&
             TryInPlace(s, c1, WHITE_ROOK))
             return true;
         uint8_t c2 = MakeSquare(m_kf, r);
-        if (!IsWhite(b.squares[c2]) && IsPathBetweenEmpty(b.squares, f, r, m_kf, r) && PathToKClear(m_kf, r) &&
+        if (!IsWhiteCode(b.squares[c2]) && IsPathBetweenEmpty(b.squares, f, r, m_kf, r) && PathToKClear(m_kf, r) &&
             TryInPlace(s, c2, WHITE_ROOK))
             return true;
         return false;
@@ -263,7 +260,7 @@ private:
             uint8_t x = 255;
             for (int a = f + df, c = r + dr; a != m_kf || c != m_kr; a += df, c += dr)
                 if (b.squares[MakeSquare(a, c)]) ++occupied, x = MakeSquare(a, c);
-            if (occupied == 1 && IsBlack(b.squares[x]) && IsFreeOfPin(s, x) && TryMove(s, x, 0, true)) return true;
+            if (occupied == 1 && IsBlackCode(b.squares[x]) && IsFreeOfPin(s, x) && TryMove(s, x, 0, true)) return true;
         }
         const uint8_t* list = &QueenCheckSquareLists[e & 0x7FFF];
         int n = list[0];
@@ -276,7 +273,7 @@ private:
             uint8_t t = entry & 63;
             uint8_t code = b.squares[t];
             bool pathFromRef = IsPathBetweenEmpty(b.squares, FileOf(ref), RankOf(ref), FileOf(t), RankOf(t));
-            if (!IsWhite(code) && pathFromRef && PathToKClear(FileOf(t), RankOf(t)) && TryMove(s, t, 0, true))
+            if (!IsWhiteCode(code) && pathFromRef && PathToKClear(FileOf(t), RankOf(t)) && TryMove(s, t, 0, true))
                 return true;
             if (code == 0 && pathFromRef)
                 ref = t;
@@ -292,7 +289,7 @@ private:
         for (int i = 0; i < n; ++i) {
             if (!IsOnBoard(c[i][0], c[i][1])) continue;
             uint8_t t = MakeSquare(c[i][0], c[i][1]);
-            if (!IsWhite(m_b.squares[t]) && TryInPlace(s, t, WHITE_KNIGHT)) return true;
+            if (!IsWhiteCode(m_b.squares[t]) && TryInPlace(s, t, WHITE_KNIGHT)) return true;
         }
         return false;
     }
