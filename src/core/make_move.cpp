@@ -81,20 +81,29 @@ bool IsCastlingAllowed(const TChessboard& b, uint8_t to) {
 }
 
 // ---------------------------------------------------------------------------------------
-// S1: the moving side's king after a non-king move.
+// Lines from a king through a square: the squares a move vacates, the checks it uncovers.
 
-template <bool White>
-bool IsLineOpenToEnemySlider(const TChessboard& b, int kf, int kr, uint8_t vacated) {
-    int df = FileOf(vacated) - kf, dr = RankOf(vacated) - kr;
+// The first piece on the line from the king on (kf, kr) through `through`, when it is a
+// slider of the side SliderWhite that moves along that line: its square; else NO_SQUARE,
+// also when the two squares share no line or the side has no slider of the line's kind.
+template <bool SliderWhite>
+uint8_t FindSliderOnLineThrough(const TChessboard& b, int kf, int kr, uint8_t through) {
+    int df = FileOf(through) - kf, dr = RankOf(through) - kr;
     bool straight = df == 0 || dr == 0;
-    if (!straight && AbsOf(df) != AbsOf(dr)) return false;
-    if (straight ? (White ? b.blackRooks + b.blackQueens : b.whiteRooks + b.whiteQueens) == 0
-                 : (White ? b.blackBishops + b.blackQueens : b.whiteBishops + b.whiteQueens) == 0)
-        return false;
+    if (!straight && AbsOf(df) != AbsOf(dr)) return NO_SQUARE;
+    if (straight ? (SliderWhite ? b.whiteRooks + b.whiteQueens : b.blackRooks + b.blackQueens) == 0
+                 : (SliderWhite ? b.whiteBishops + b.whiteQueens : b.blackBishops + b.blackQueens) == 0)
+        return NO_SQUARE;
     uint8_t s;
     uint8_t code = FindFirstPieceOnRay(b.squares, kf, kr, SignOf(df), SignOf(dr), &s);
-    uint8_t mask = White ? (straight ? 0x88 : 0x84) : (straight ? 0x48 : 0x44);
-    return (code & mask) == mask;
+    uint8_t mask = SliderWhite ? (straight ? 0x48 : 0x44) : (straight ? 0x88 : 0x84);
+    return (code & mask) == mask ? s : NO_SQUARE;
+}
+
+// S1: the moving side's king after a non-king move.
+template <bool White>
+bool IsLineOpenToEnemySlider(const TChessboard& b, int kf, int kr, uint8_t vacated) {
+    return FindSliderOnLineThrough<!White>(b, kf, kr, vacated) != NO_SQUARE;
 }
 
 // True when the move leaves the king attacked (the move is then refused).
@@ -122,17 +131,11 @@ struct TCheckerAccumulator {
     }
 };
 
-// A slider of the mover (mask 0x48 / 0x44 for White, 0x88 / 0x84 for Black) met first on
-// the ray from the king through `through`, when the two are aligned.
+// A slider of the mover met first on the ray from the king through `through`.
 template <bool White>
 void AddDiscoveredChecker(const TChessboard& b, int kf, int kr, uint8_t through, TCheckerAccumulator& acc) {
-    int df = FileOf(through) - kf, dr = RankOf(through) - kr;
-    bool straight = df == 0 || dr == 0;
-    if (!straight && AbsOf(df) != AbsOf(dr)) return;
-    uint8_t s;
-    uint8_t code = FindFirstPieceOnRay(b.squares, kf, kr, SignOf(df), SignOf(dr), &s);
-    uint8_t mask = White ? (straight ? 0x48 : 0x44) : (straight ? 0x88 : 0x84);
-    if ((code & mask) == mask) acc.Add(s);
+    const uint8_t s = FindSliderOnLineThrough<White>(b, kf, kr, through);
+    if (s != NO_SQUARE) acc.Add(s);
 }
 
 // The piece on `square` (of the mover) gives check directly to the king on (kf, kr).
