@@ -100,7 +100,7 @@ uint8_t FindSliderOnLineThrough(const TChessboard& b, int kf, int kr, uint8_t th
     return (code & mask) == mask ? s : NO_SQUARE;
 }
 
-// S1: the moving side's king after a non-king move.
+// The moving side's king after a non-king move.
 template <bool White>
 bool IsLineOpenToEnemySlider(const TChessboard& b, int kf, int kr, uint8_t vacated) {
     return FindSliderOnLineThrough<!White>(b, kf, kr, vacated) != NO_SQUARE;
@@ -119,7 +119,7 @@ bool IsOwnKingExposed(const TChessboard& b, uint8_t vacated1, uint8_t vacated2) 
 }
 
 // ---------------------------------------------------------------------------------------
-// S2: the checker field of the opponent's king after the mover's move.
+// The checker field of the opponent's king after the mover's move.
 
 struct TCheckerAccumulator {
     uint8_t value = NO_SQUARE;
@@ -179,7 +179,7 @@ uint8_t ComputeCheckerAfterMove(const TChessboard& b, uint8_t from, uint8_t to, 
 }
 
 // ---------------------------------------------------------------------------------------
-// S3: counters and the capture records.
+// Counters and the capture records.
 
 template <bool White>
 void RecordCapture(TChessboard& b, uint8_t captured, uint8_t square) {
@@ -228,8 +228,9 @@ inline bool BlackHasOnlyKing(const TChessboard& b) {
     return (b.blackPawns | b.blackQueens | b.blackRooks | b.blackBishops | b.blackKnights) == 0;
 }
 
-// S4 after White's capture; false refuses (a bare king against bishops of one colour, or
-// fewer than two bishops, and nothing else: no mate is possible any more).
+// The bare-king material after White's capture; false refuses (a bare king against
+// bishops of one colour, or fewer than two bishops, and nothing else: no mate is possible
+// any more).
 template <bool Refuses>
 bool CheckBareKingMaterial(TChessboard& b) {
     if (!BlackHasOnlyKing(b)) return true;
@@ -243,7 +244,7 @@ bool CheckBareKingMaterial(TChessboard& b) {
     return true;
 }
 
-// S5: the SH_KEYSQUARE test after a capture next to the key square.
+// The SH_KEYSQUARE test after a capture next to the key square.
 void TestKeySquareRelease(TChessboard& b, uint8_t nearSquare, uint8_t piece) {
     if (!(b.Heur & SH_KEYSQUARE) || !b.context) return;
     uint8_t key = b.context->m_KeySquare;
@@ -274,7 +275,7 @@ void UpdateDLFUOnBlackMove(TChessboard& b, uint8_t from, uint8_t to) {
     TestKeySquareRelease(b, from, b.squares[to]);
 }
 
-// S6: whether precalculated data covers the position (bit 0x800 of selectionFlags).
+// Whether precalculated data covers the position (bit 0x800 of selectionFlags).
 void ProbeGlobalRegisterMembership(TChessboard& b, bool bCapture) {
     auto set = [&](bool covered) {
         if (covered)
@@ -335,7 +336,7 @@ uint8_t FindFirstWhitePawn(const TChessboard& b) {
 // The bishop does not control the rook pawn's promotion corner.
 inline bool IsWrongBishopFor(uint8_t bishop, int pawnFile) { return SquareColor(bishop) != ((pawnFile - 1) & 1); }
 
-// W8.
+// The wrong-rook-pawn bit after White's move.
 void UpdateWrongRookPawnAfterWhiteMove(TChessboard& b, uint8_t moved, uint8_t to) {
     if (moved == WHITE_PAWN) {
         int file = FileOf(to);
@@ -359,7 +360,7 @@ void UpdateWrongRookPawnAfterWhiteMove(TChessboard& b, uint8_t moved, uint8_t to
         b.stateFlags |= STATE_WRONG_ROOK_PAWN;
 }
 
-// W15: the edge heuristics relax themselves once Black's defence has thinned out.
+// The edge heuristics relax themselves once Black's defence has thinned out.
 void RelaxEdgeHeuristicsOnCapture(TChessboard& b, uint8_t captured) {
     TSearchContext& c = *b.context;
     if (!(b.Heur & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED))) {
@@ -395,7 +396,7 @@ void RelaxEdgeHeuristicsOnCapture(TChessboard& b, uint8_t captured) {
     RecomputeHeurParams(b);
 }
 
-// W14: endings in which White keeps nothing but knights. Only the bare-king case is a
+// Endings in which White keeps nothing but knights. Only the bare-king case is a
 // proof for every pass (two knights force no mate against a bare king beyond a mate at
 // once); the cases against queens and rooks hold only under special heuristics, whose
 // results a pass without heuristics confirms.
@@ -446,7 +447,7 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
     if (from >= 64 || to >= 64 || from == to) return MOVE_REFUSED;
     TSearchContext* ctx = b.context;
 
-    // W1: one-colour play.
+    // One-colour play.
     uint8_t mode = kRegister ? 0 : b.playFlags & PLAY_ONE_COLOR_MASK;
     if (mode == 1 || mode == 2) {
         if (SquareColor(to) != (mode & 1)) return MOVE_REFUSED;
@@ -472,14 +473,14 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
         }
     }
 
-    // W2.
+    // A white piece moves; it takes no white piece and never the black king.
     const uint8_t moving = b.squares[from];
     uint8_t captured = b.squares[to];
     if (!(moving & COLOR_WHITE) || (captured & COLOR_WHITE) || captured == BLACK_KING) return MOVE_REFUSED;
     const bool enPassant = moving == WHITE_PAWN && captured == 0 && FileOf(from) != FileOf(to);
     move.score = enPassant ? 1 : 0;
 
-    // W3.
+    // The piece arrives; a pawn reaches the last rank only by promotion.
     const uint8_t promotion = move.kind & MOVE_KIND_MASK;
     if (promotion) {
         if (moving != WHITE_PAWN || RankOf(to) != 7) return MOVE_REFUSED;
@@ -501,7 +502,7 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
 
     uint8_t epSquare = NO_SQUARE, rookSquare = NO_SQUARE;
     if (moving == WHITE_KING) {
-        // W4.
+        // King: castling, the step, never onto an attacked square.
         if (AbsOf(FileOf(to) - FileOf(from)) == 2 && FileOf(from) == 4) {
             if (from != E1 || (to != G1 && to != C1)) return MOVE_REFUSED;
             // The copy still holds the parent's squares but for the king: put it back for the
@@ -530,7 +531,7 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
         b.whiteKingFile = int8_t(FileOf(to));
         b.whiteKingRank = int8_t(RankOf(to));
     } else if (moving == WHITE_PAWN) {
-        // W6.
+        // Pawn: an en passant capture takes the pawn beside; the own king stays covered.
         if (enPassant) {
             epSquare = MakeSquare(FileOf(to), RankOf(from));
             if (!IsBlackPawnCode(b.squares[epSquare])) return MOVE_REFUSED;
@@ -541,7 +542,7 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
             return MOVE_REFUSED;
         }
     } else {
-        // W5: the cached square follows the piece.
+        // Officers: the cached square follows the piece.
         switch (moving) {
             case WHITE_BISHOP: b.whiteBishopSquares[b.whiteBishopSquares[0] == from ? 0 : 1] = to; break;
             case WHITE_ROOK: b.whiteRookSquares[b.whiteRookSquares[0] == from ? 0 : 1] = to; break;
@@ -552,7 +553,7 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
         if (IsOwnKingExposed<true>(b, from, NO_SQUARE)) return MOVE_REFUSED;
     }
 
-    // W7.
+    // A capture: counters and records, the promoted black pawns, the bare-king material.
     if (captured) {
         RecordCapture<true>(b, captured, enPassant ? epSquare : to);
         if constexpr (!kRegister) {
@@ -564,10 +565,10 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
         }
     }
 
-    // W8.
+    // The wrong-rook-pawn bit.
     if constexpr (!kRegister) UpdateWrongRookPawnAfterWhiteMove(b, moving, to);
 
-    // W9 - W11.
+    // The move, the black king's checker and the plies.
     b.lastMove = move;
     if (b.pliesLeft != 0) {
         b.blackKingChecker = ComputeCheckerAfterMove<true>(b, from, to, epSquare, rookSquare);
@@ -576,20 +577,21 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
 
     if constexpr (kFullTail) {
         if (captured) {
-            // W12, W13.
+            // The DLFU squares and the precalculated-data membership.
             UpdateDLFUOnWhiteCapture(b, enPassant ? epSquare : to, to);
             ProbeGlobalRegisterMembership(b, true);
-            // W14.
+            // Endings with knights only.
             if constexpr (kSearch) {
                 if (!PassesKnightEndingTest(b)) return MOVE_REFUSED;
             }
-            // W15.
+            // The edge heuristics after a capture of a black officer.
             if (ctx && ctx->m_bDynamicRelaxation && captured != BLACK_PAWN) RelaxEdgeHeuristicsOnCapture(b, captured);
         }
-        // W16.
+        // The marked line ends with a move that does not carry the mark.
         if ((b.stateFlags & STATE_WHITE_MARKED_LINE) && !(move.kind & 0x80)) b.stateFlags &= ~STATE_WHITE_MARKED_LINE;
         if (promotion) {
-            // W17.
+            // A promotion: the membership probe, the edge heuristics after a checking queen,
+            // the wrong-rook-pawn bit.
             ProbeGlobalRegisterMembership(b, captured != 0);
             constexpr uint32_t kEdgeHeur = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
             if (promotion == KIND_QUEEN && (b.Heur & kEdgeHeur) && ctx &&
@@ -603,7 +605,7 @@ uint8_t MakeWhiteMoveWithPolicy(TChessboard& b, TMove& move) {
             }
             if (!(b.whiteBishops == 1 && b.whitePawns >= 1)) b.stateFlags &= ~STATE_WRONG_ROOK_PAWN;
         }
-        // W18.
+        // The ply's repetition mark.
         ClearPlyMark(b);
     }
     if constexpr (kRegister) {
@@ -703,7 +705,7 @@ bool ProbeMateInTwo(TChessboard& b) {
 
 namespace {
 
-// B12: material probes after Black's move (White to move). Returns true to prune. Rules
+// Material probes after Black's move (White to move). Returns true to prune. Rules
 // that prove "no forced mate" apply in every pass; the others only under special
 // heuristics, where a pass without heuristics confirms what they cut.
 template <bool Prunes>
@@ -767,7 +769,7 @@ bool ProbeMaterialAfterBlackMove(TChessboard& b, bool bBlackCaptured) {
     return false;
 }
 
-// B13: the wrong-rook-pawn bit and its fortress test (a prune only under heuristics).
+// The wrong-rook-pawn bit and its fortress test (a prune only under heuristics).
 template <bool Prunes>
 bool UpdateWrongRookPawnAfterBlackMove(TChessboard& b) {
     uint8_t bishop = NO_SQUARE;
@@ -791,7 +793,7 @@ bool UpdateWrongRookPawnAfterBlackMove(TChessboard& b) {
     return false;
 }
 
-// B15: a black pawn may take the piece on the square (pin-free), when it is not on the
+// A black pawn may take the piece on the square (pin-free), when it is not on the
 // seventh or eighth rank.
 bool IsTakeableByBlackPawn(const TChessboard& b, uint8_t square) {
     int f = FileOf(square), r = RankOf(square);
@@ -825,7 +827,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     if (from >= 64 || to >= 64) return MOVE_REFUSED;
     TSearchContext* ctx = b.context;
 
-    // B1: null move.
+    // Null move.
     if (from == to) {
         DecrementPlies(b);
         if constexpr (!kRegister) ClearPlyMark(b);
@@ -834,7 +836,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         return MOVE_MADE;
     }
 
-    // B2.
+    // A black piece moves; it takes no black piece and never the white king.
     const uint8_t moving = b.squares[from];
     uint8_t captured = b.squares[to];
     if (!(moving & COLOR_BLACK) || (captured & COLOR_BLACK) || captured == WHITE_KING) return MOVE_REFUSED;
@@ -860,7 +862,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     }
     move.score = enPassant ? 1 : 0;
 
-    // B3.
+    // The piece arrives; a pawn reaches the first rank only by promotion.
     const uint8_t promotion = move.kind & MOVE_KIND_MASK;
     if (promotion) {
         if (!pawn || RankOf(to) != 0) return MOVE_REFUSED;
@@ -876,7 +878,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     }
     b.squares[from] = 0;
 
-    // B4: castling.
+    // Castling.
     uint8_t rookSquare = NO_SQUARE;
     const bool king = moving == BLACK_KING;
     if (king) {
@@ -900,7 +902,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         }
     }
 
-    // B5.
+    // A capture: counters and records, the white officer cache, the heuristic events.
     if (captured) {
         RecordCapture<false>(b, captured, enPassant ? epSquare : to);
         if (captured > 0x43) {
@@ -926,11 +928,11 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     }
 
     if (!king) {
-        // B6.
+        // A piece other than the king: the own king stays covered.
         if (!skipSafety && IsOwnKingExposed<false>(b, enPassant ? epSquare : from, enPassant ? from : NO_SQUARE))
             return MOVE_REFUSED;
     } else {
-        // B7.
+        // The king: its square, edge distance and safety, then the heuristic events.
         b.blackKingFile = int8_t(FileOf(to));
         b.blackKingRank = int8_t(RankOf(to));
         int d = std::min(EdgeDistance[FileOf(to)], EdgeDistance[RankOf(to)]);
@@ -983,7 +985,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         }
     }
 
-    // B8 - B10.
+    // The move, the white king's checker and the plies.
     b.lastMove = move;
     b.whiteKingChecker = ComputeCheckerAfterMove<false>(b, from, to, epSquare, rookSquare);
     DecrementPlies(b);
@@ -995,7 +997,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
     b.blackKingChecker = NO_SQUARE;
 
     if constexpr (!kVariant) {
-        // B11.
+        // Whether the material and precalculated-data probes are due.
         bool probe = captured || (b.stateFlags & (STATE_MATERIAL_PROBED | STATE_WRONG_ROOK_PAWN));
         if (!probe && b.parent) {
             uint8_t k = b.parent->lastMove.kind & MOVE_KIND_MASK;
@@ -1004,7 +1006,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         if (!probe) {
             if (promotion) ProbeGlobalRegisterMembership(b, false);
         } else {
-            // B12, B13, B14.
+            // Material probes, the wrong-rook-pawn bit, the membership probe.
             if constexpr (kSearch) {
                 if (ProbeMaterialAfterBlackMove<true>(b, captured != 0)) return MOVE_PRUNED;
             }
@@ -1013,7 +1015,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         }
     }
 
-    // B15: single-queen mate.
+    // Single-queen mate.
     if (b.pliesLeft >= 10 && b.pass == 1 && b.whiteQueens == 1 && b.whiteRooks == 0 && b.whitePawns == 0 && ctx &&
         ctx->m_SearchData.m_nQuickerMateNesting == 0 && ctx->m_SearchData.m_nIncreasingDepthNesting == 0) {
         bool whiteTook = false;
@@ -1054,7 +1056,7 @@ uint8_t MakeBlackMoveWithPolicy(TChessboard& b, TMove& move, bool bKnownLegal) {
         }
     }
 
-    // B16.
+    // The ply's repetition mark.
     if constexpr (kSearch) ClearPlyMark(b);
     return MOVE_MADE;
 }
