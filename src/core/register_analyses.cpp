@@ -21,16 +21,14 @@ namespace {
 
 bool IsRecordedMate(uint8_t answer) { return answer >= 1 && answer <= 127; }
 
-// Step 3 and 4 of a Black reply Q: 1 refuted, 0 not (the whole answer is 0), 255 undecided.
+// The precalculated data's word on Black's reply Q, asked when neither the registers nor a
+// mate in one decided it: 1 refuted (mate within the depth), 0 not refuted (the whole
+// answer is then 0), 255 undecided.
 uint8_t ProbePrecalculatedData(TChessboard& q, uint16_t depth) {
-    TGlobalRegister* pRegister = nullptr;
-    if (q.selectionFlags & SELECTION_PRECALC_COVERED) {
-        pRegister = GetGlobalRegisterForBoard(nullptr, q);
-    } else {
-        // The short Black-reply ordering does not mark the context yet, so a position of
-        // few pieces not covered by the selection is left undecided.
-        return REGISTER_PROOF_UNDECIDED;
-    }
+    // The short Black-reply ordering does not mark the context yet, so a position of few
+    // pieces not covered by the selection is left undecided.
+    if (!(q.selectionFlags & SELECTION_PRECALC_COVERED)) return REGISTER_PROOF_UNDECIDED;
+    TGlobalRegister* pRegister = GetGlobalRegisterForBoard(nullptr, q);
     if (!pRegister) return REGISTER_PROOF_UNDECIDED;
     uint8_t result = REGISTER_PROOF_UNDECIDED;
     if (HasNoCastlingOrEnPassantRights(q)) {
