@@ -318,7 +318,7 @@ uint8_t TTemporaryChessboardRegister<N>::Find(uint16_t nPlies, const TChessboard
     requires(N == 0)
 {
     // No least depth for longer mates: a mate known only in more plies is unknown here.
-    return FindWithLongerMates(nPlies, UINT16_MAX, key, nHash);
+    return FindInOwnTable(nPlies, UINT16_MAX, key, nHash);
 }
 
 template <int N>
@@ -326,6 +326,13 @@ uint8_t TTemporaryChessboardRegister<N>::FindWithLongerMates(uint16_t nPlies, ui
                                                              const TChessboardRegisterItem& key,
                                                              uint32_t nHash) const
     requires(N == 0)
+{
+    return FindInOwnTable(nPlies, nMinPlies, key, nHash);
+}
+
+template <int N>
+uint8_t TTemporaryChessboardRegister<N>::FindInOwnTable(uint16_t nPlies, uint16_t nMinPlies,
+                                                        const TChessboardRegisterItem& key, uint32_t nHash) const
 {
     CRwSpinLockSharedGuard guard(&m_TableLock);
     const TRegisterTableItem* p = m_Table.FindItem(key, nHash);

@@ -262,6 +262,13 @@ protected:
     // both maxima. pAfter, when given, receives the item's depths after the store.
     EStoreResult StoreDepth(uint16_t nPlies, const TChessboardRegisterItem& key, uint32_t nHash, bool bThereIsMate,
                             bool bMayAdd, bool bAdjust, uint32_t* pAfter);
+
+private:
+    // The own table's answer for a depth, with longer mates known from nMinPlies on
+    // (UINT16_MAX: none); written for every N so that the explicit instantiation of the
+    // sub-register never needs the constrained lookups.
+    uint8_t FindInOwnTable(uint16_t nPlies, uint16_t nMinPlies, const TChessboardRegisterItem& key,
+                           uint32_t nHash) const;
 };
 
 extern template class TTemporaryChessboardRegister<0>;
