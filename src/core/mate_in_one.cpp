@@ -3,6 +3,7 @@
 #include "core/attacks.h"
 #include "core/checking_moves.h"
 #include "core/evasions.h"
+#include "core/fen.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
 #include "parallel/search_context.h"
@@ -100,15 +101,6 @@ private:
         return EScope::All;
     }
 
-    // No record of the line from this one up (those with a parent) arrived by a move
-    // ending on the square.
-    bool NoLineMoveEndsOn(uint8_t square) const {
-        const TChessboard* q = &m_b;
-        for (int n = 0; q && q->parent && n < 700; ++n, q = q->parent)
-            if (q->lastMove.to == square) return false;
-        return true;
-    }
-
     bool TryKing(uint8_t s) {
         if (s != 4) return false;
         const TChessboard& b = m_b;
@@ -118,8 +110,8 @@ private:
                                uint8_t crossing) {
             if (b.squares[corner] != WHITE_ROOK || b.squares[f1] || b.squares[f2] || (f3 != 255 && b.squares[f3]))
                 return false;
-            if (root->squares[4] != b.squares[4] || !NoLineMoveEndsOn(4) || root->squares[corner] != WHITE_ROOK ||
-                !NoLineMoveEndsOn(corner))
+            if (root->squares[4] != b.squares[4] || root->squares[corner] != WHITE_ROOK ||
+                !NoLineMoveEndsOn(b, 4, corner))
                 return false;
             if (m_kf != rookFile) return false;
             for (int r = 1; r < m_kr; ++r)
