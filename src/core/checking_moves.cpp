@@ -50,8 +50,7 @@ private:
     void AddCastling() {
         const TChessboard& b = m_b;
         if (b.whiteKingChecker != NO_SQUARE) return;
-        const TChessboard* root =
-            b.context && b.context->m_SearchData.m_pRootPos ? b.context->m_SearchData.m_pRootPos : &b;
+        const TChessboard* root = &GetCastlingRootPosition(b);
         auto rookChecks = [&](int rookFile, int kingFile) {
             if (m_kf == rookFile) {
                 for (int r = 1; r < m_kr; ++r)

@@ -162,11 +162,14 @@ bool NoLineMoveEndsOn(const TChessboard& p, uint8_t a, uint8_t b) {
     return true;
 }
 
+const TChessboard& GetCastlingRootPosition(const TChessboard& p) {
+    return p.context && p.context->m_SearchData.m_pRootPos ? *p.context->m_SearchData.m_pRootPos : p;
+}
+
 TCastlingRights GetCastlingAvailability(const TChessboard& p) {
-    const TChessboard* root = &p;
-    if (p.context && p.context->m_SearchData.m_pRootPos) root = p.context->m_SearchData.m_pRootPos;
-    return {CanCastle(p, *root, WHITE_KING, E1, WHITE_ROOK, H1), CanCastle(p, *root, WHITE_KING, E1, WHITE_ROOK, A1),
-            CanCastle(p, *root, BLACK_KING, E8, BLACK_ROOK, H8), CanCastle(p, *root, BLACK_KING, E8, BLACK_ROOK, A8)};
+    const TChessboard& root = GetCastlingRootPosition(p);
+    return {CanCastle(p, root, WHITE_KING, E1, WHITE_ROOK, H1), CanCastle(p, root, WHITE_KING, E1, WHITE_ROOK, A1),
+            CanCastle(p, root, BLACK_KING, E8, BLACK_ROOK, H8), CanCastle(p, root, BLACK_KING, E8, BLACK_ROOK, A8)};
 }
 
 bool TChessboard::SetFromFEN(std::string_view text, bool* pCastlingNote, bool* pEnPassantNote) {

@@ -34,6 +34,10 @@ std::string ShiftPlacementLeft(std::string_view placement, int* pLost);
 // empty.
 size_t ExpandFenRank(std::string_view text, size_t index, uint8_t* squares);
 
+// The position castling is measured against: the search context's root position, else the
+// position itself.
+const TChessboard& GetCastlingRootPosition(const TChessboard& position);
+
 // No record of the position's line (each record that has a parent) arrived by a move
 // ending on square a or b: what stands there has stood there since the line began.
 bool NoLineMoveEndsOn(const TChessboard& position, uint8_t a, uint8_t b);

@@ -104,8 +104,7 @@ private:
     bool TryKing(uint8_t s) {
         if (s != 4) return false;
         const TChessboard& b = m_b;
-        const TChessboard* root =
-            b.context && b.context->m_SearchData.m_pRootPos ? b.context->m_SearchData.m_pRootPos : &b;
+        const TChessboard* root = &GetCastlingRootPosition(b);
         auto tryCastling = [&](uint8_t corner, uint8_t f1, uint8_t f2, uint8_t f3, int rookFile, uint8_t target,
                                uint8_t crossing) {
             if (b.squares[corner] != WHITE_ROOK || b.squares[f1] || b.squares[f2] || (f3 != 255 && b.squares[f3]))
