@@ -4,18 +4,13 @@
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
+#include "search/root_lookups.h"
 
 namespace {
 
 // Shifts by a count taken modulo 32, as the word's layout defines them.
 inline uint32_t Shl(uint32_t v, uint32_t count) { return v << (count & 31); }
 inline uint32_t Flag(uint8_t byte) { return byte ? 1u : 0u; }
-
-const TChessboard& TopOfChain(const TChessboard& p) {
-    const TChessboard* q = &p;
-    for (int n = 0; q->parent && n < 100000; ++n) q = q->parent;
-    return *q;
-}
 
 bool IsCountedBlackPiece(uint8_t code, bool bPawnsCount) {
     if (!(code & COLOR_BLACK)) return false;
@@ -24,7 +19,7 @@ bool IsCountedBlackPiece(uint8_t code, bool bPawnsCount) {
 
 uint32_t PackDontLetFigureUnblock(const TChessboard& p, const TSearchData& s) {
     const TChessboard* pRoot = s.m_pRootPos;
-    if ((p.problem && p.problem->IsGameLineStart()) || !pRoot) pRoot = &TopOfChain(p);
+    if ((p.problem && p.problem->IsGameLineStart()) || !pRoot) pRoot = &GetRootPosition(p);
     const TChessboard& r = *pRoot;
     const bool bPawns = s.m_bDLFUPawnListed != 0;
     const bool bHomeList = s.m_bDLFUUseHomeSquares != 0;
