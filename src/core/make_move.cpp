@@ -22,6 +22,7 @@
 #include "search/move_trial.h"
 #include "search/node_tests.h"
 #include "search/position_predicates.h"
+#include "search/root_lookups.h"
 #include "search/short_solvers.h"
 
 namespace {
@@ -40,11 +41,10 @@ inline void DecrementPlies(TChessboard& b) {
     if (b.pliesLeft) --b.pliesLeft;
 }
 
-const TChessboard* GetRootPosition(const TChessboard& b) {
+// The search context's root position, else the top of the line.
+const TChessboard* GetLineRootPosition(const TChessboard& b) {
     if (b.context && b.context->m_SearchData.m_pRootPos) return b.context->m_SearchData.m_pRootPos;
-    const TChessboard* q = &b;
-    for (int n = 0; q->parent && n < kMaxChain; ++n) q = q->parent;
-    return q;
+    return &GetRootPosition(b);
 }
 
 // No record from `from` up to (not including) the root arrived by a move ending on the
@@ -63,7 +63,7 @@ bool NoLineMoveEndsOn(const TChessboard* q, const TChessboard* root, uint8_t squ
 template <bool White>
 bool IsCastlingAllowed(const TChessboard& b, uint8_t to) {
     const TChessboard* parent = b.parent ? b.parent : &b;
-    const TChessboard* root = GetRootPosition(*parent);
+    const TChessboard* root = GetLineRootPosition(*parent);
     constexpr uint8_t king = White ? WHITE_KING : BLACK_KING;
     constexpr uint8_t rook = White ? WHITE_ROOK : BLACK_ROOK;
     constexpr uint8_t home = White ? E1 : E8;
