@@ -26,6 +26,13 @@ uint8_t GenerateCheckEvasions(const TChessboard& b, TMove* moves) {
     int cf = FileOf(checker), cr = RankOf(checker);
     constexpr int lastRank = White ? 7 : 0;
     auto isOwnPawn = [](uint8_t code) { return White ? code == WHITE_PAWN : IsBlackPawnCode(code); };
+    // A pawn arriving on the last rank promotes.
+    auto write = [&](uint8_t from, uint8_t to) {
+        if (RankOf(to) == lastRank && isOwnPawn(b.squares[from]))
+            WritePromotions(moves, n, from, to);
+        else
+            WriteMove(moves, n, from, to, 0);
+    };
 
     uint8_t pairs[2 * MAX_PIECES_ON_SQUARE];
     uint8_t count = 0;
@@ -35,13 +42,7 @@ uint8_t GenerateCheckEvasions(const TChessboard& b, TMove* moves) {
     else
         CollectBlackAttackersOfSquare(b, int8_t(cf), int8_t(cr), pairs, &found);
     count = uint8_t(found);
-    for (int i = 0; i < count; ++i) {
-        uint8_t from = MakeSquare(pairs[2 * i], pairs[2 * i + 1]);
-        if (cr == lastRank && isOwnPawn(b.squares[from]))
-            WritePromotions(moves, n, from, checker);
-        else
-            WriteMove(moves, n, from, checker, 0);
-    }
+    for (int i = 0; i < count; ++i) write(MakeSquare(pairs[2 * i], pairs[2 * i + 1]), checker);
 
     if (CanCheckBeBlocked(cf, cr, kf, kr)) {
         int df = SignOf(cf - kf), dr = SignOf(cr - kr);
@@ -49,13 +50,7 @@ uint8_t GenerateCheckEvasions(const TChessboard& b, TMove* moves) {
             uint8_t square = MakeSquare(f, r);
             count = White ? ListWhiteInterposersOfSquare(b, int8_t(f), int8_t(r), pairs)
                           : ListBlackInterposersOfSquare(b, int8_t(f), int8_t(r), pairs);
-            for (int i = 0; i < count; ++i) {
-                uint8_t from = MakeSquare(pairs[2 * i], pairs[2 * i + 1]);
-                if (r == lastRank && isOwnPawn(b.squares[from]))
-                    WritePromotions(moves, n, from, square);
-                else
-                    WriteMove(moves, n, from, square, 0);
-            }
+            for (int i = 0; i < count; ++i) write(MakeSquare(pairs[2 * i], pairs[2 * i + 1]), square);
         }
     }
 
