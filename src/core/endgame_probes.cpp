@@ -5,19 +5,16 @@
 
 #include "core/attacks.h"
 
-namespace {
-
-int FirstWhitePawn(const TChessboard& b) {
+uint8_t FindFirstWhitePawn(const TChessboard& b) {
     for (int sq = 0; sq < 64; ++sq)
-        if (b.squares[sq] == WHITE_PAWN) return sq;
-    return -1;
+        if (b.squares[sq] == WHITE_PAWN) return uint8_t(sq);
+    return NO_SQUARE;
 }
 
-}  // namespace
-
 bool IsKPvKDrawn(const TChessboard& b) {
-    int p = FirstWhitePawn(b);
-    if (p < 0) return false;
+    const uint8_t square = FindFirstWhitePawn(b);
+    if (square == NO_SQUARE) return false;
+    const int p = square;
     const int pf = p & 7, pr = p >> 3;
     const int kf = b.blackKingFile, kr = b.blackKingRank;
     const int wf = b.whiteKingFile, wr = b.whiteKingRank;
@@ -41,15 +38,16 @@ bool IsKPvKDrawn(const TChessboard& b) {
 }
 
 bool IsKBPvKDrawn(const TChessboard& b) {
-    int p = FirstWhitePawn(b);
-    if (p < 0) return false;
+    const uint8_t square = FindFirstWhitePawn(b);
+    if (square == NO_SQUARE) return false;
+    const int p = square;
     const int pf = p & 7, pr = p >> 3;
     const int kf = b.blackKingFile, kr = b.blackKingRank;
     const int wf = b.whiteKingFile, wr = b.whiteKingRank;
     if (!((pf == 0 || pf == 7) && std::abs(kf - pf) < 2 && pr < kr)) return false;
     const uint8_t bishop = b.whiteBishopSquares[0];
     // A bishop of the promotion corner's colour wins.
-    if ((((bishop & 7) + (bishop >> 3)) & 1) == ((pf - 1) & 1)) return false;
+    if (!IsWrongBishopFor(bishop, pf)) return false;
     if (KingDistance(kf, kr, pf, 7) <= 1) return true;
     const int t = pf == 0 ? 1 : 6;
     return KingDistance(kf, kr, t, 6) < KingDistance(wf, wr, t, 6) - 1;

@@ -4,7 +4,14 @@
 // move, on the material their caller has established.
 #include <cstdint>
 
-struct TChessboard;
+#include "core/chessboard.h"
+
+// The square of the first white pawn from a1 on; NO_SQUARE when White has none.
+uint8_t FindFirstWhitePawn(const TChessboard& position);
+// A bishop on `bishop` does not control the promotion corner of a rook pawn on pawnFile.
+inline constexpr bool IsWrongBishopFor(uint8_t bishop, int pawnFile) {
+    return SquareColor(bishop) != ((pawnFile - 1) & 1);
+}
 
 // King and pawn against the bare king: true when White cannot win.
 bool IsKPvKDrawn(const TChessboard& position);

@@ -327,15 +327,6 @@ bool HasWrongRookPawnMaterial(const TChessboard& b, uint8_t* pBishop) {
     return AreWhiteBishopsOfOneColour(b, pBishop) && AreAllWhitePawnsOnOneRookFile(b);
 }
 
-uint8_t FindFirstWhitePawn(const TChessboard& b) {
-    for (int sq = 8; sq < 56; ++sq)
-        if (b.squares[sq] == WHITE_PAWN) return uint8_t(sq);
-    return NO_SQUARE;
-}
-
-// The bishop does not control the rook pawn's promotion corner.
-inline bool IsWrongBishopFor(uint8_t bishop, int pawnFile) { return SquareColor(bishop) != ((pawnFile - 1) & 1); }
-
 // The wrong-rook-pawn bit after White's move.
 void UpdateWrongRookPawnAfterWhiteMove(TChessboard& b, uint8_t moved, uint8_t to) {
     if (moved == WHITE_PAWN) {
