@@ -272,7 +272,10 @@ TEST(Chessboard, NullMoves) {
     root.InitFromSquares(true);
     root.pliesLeft = 4;
     child = CopyToChildSlot(&root);
+    // The passing side's opponent gets its checker field back from the position before.
+    child->whiteKingChecker = 7;
     EXPECT_TRUE(child->MakeBlackNullMove());
+    EXPECT_EQ(child->whiteKingChecker, NO_SQUARE);
     EXPECT_EQ(child->pliesLeft, 3);
     EXPECT_EQ(child->lastMove.from, Sq("e8"));
     EXPECT_EQ(child->lastMove.to, Sq("e8"));
@@ -286,7 +289,10 @@ TEST(Chessboard, NullMoves) {
     before = *child;
     EXPECT_FALSE(child->TryMakeWhiteNullMove());
     EXPECT_EQ(std::memcmp(child, &before, sizeof before), 0);
+    child->blackKingChecker = 7;
     EXPECT_TRUE(child->MakeWhiteNullMove());
+    EXPECT_EQ(child->blackKingChecker, NO_SQUARE);
+    EXPECT_EQ(child->whiteKingChecker, Sq("e4"));
     EXPECT_EQ(child->lastMove.from, Sq("e1"));
     EXPECT_EQ(child->pliesLeft, 4);
     FreeSearchContext(&root);
