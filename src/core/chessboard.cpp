@@ -433,26 +433,32 @@ CTemporaryMove::~CTemporaryMove() {
 // ---------------------------------------------------------------------------------------
 // Null moves and promotion bookkeeping
 
+namespace {
+
+// The side's null move: its king's square as from and to, one ply less, no repetition
+// mark, and the other king's checker field as it was before the move.
+template <bool White>
+void MakeNullMove(TChessboard& b) {
+    const TChessboard& before = b.parent ? *b.parent : b;
+    const uint8_t checker = White ? before.blackKingChecker : before.whiteKingChecker;
+    b.lastMove.from = b.lastMove.to = White ? b.GetWhiteKingSquare() : b.GetBlackKingSquare();
+    b.lastMove.kind = 0;
+    --b.pliesLeft;
+    ClearPlyMark(b);
+    (White ? b.blackKingChecker : b.whiteKingChecker) = checker;
+}
+
+}  // namespace
+
 bool TChessboard::MakeWhiteNullMove() {
-    const TChessboard& before = parent ? *parent : *this;
-    uint8_t checker = before.blackKingChecker;
-    lastMove.from = lastMove.to = GetWhiteKingSquare();
-    lastMove.kind = 0;
-    --pliesLeft;
-    ClearPlyMark(*this);
-    blackKingChecker = checker;
+    MakeNullMove<true>(*this);
     return true;
 }
 
 bool TChessboard::MakeBlackNullMove() {
     const TChessboard& before = parent ? *parent : *this;
     if (before.blackKingChecker < 128) return false;
-    uint8_t checker = before.whiteKingChecker;
-    lastMove.from = lastMove.to = GetBlackKingSquare();
-    lastMove.kind = 0;
-    --pliesLeft;
-    ClearPlyMark(*this);
-    whiteKingChecker = checker;
+    MakeNullMove<false>(*this);
     return true;
 }
 
