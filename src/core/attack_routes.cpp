@@ -5,9 +5,9 @@
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/movegen.h"
-#include "heuristics/common_neighbours.h"
-#include "search/lines.h"
-#include "search/promotion_reach.h"
+#include "core/common_neighbours.h"
+#include "core/lines.h"
+#include "core/promotion_reach.h"
 
 namespace {
 

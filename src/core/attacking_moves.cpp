@@ -2,9 +2,9 @@
 
 #include "core/attacks.h"
 #include "core/movegen.h"
-#include "search/exchange.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
+#include "core/exchange.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
 
 uint8_t GenerateWhiteMovesAttackingSquare(TChessboard& b, uint8_t target, TMove* out) {
     // Minimal form: every pseudo-legal move of each white piece (castling left out) is

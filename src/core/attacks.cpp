@@ -1,6 +1,6 @@
 #include "core/attacks.h"
 
-#include "search/lines.h"
+#include "core/lines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/fen.h"
 #include "core/movegen.h"
 #include "parallel/search_context.h"
-#include "search/white_king_moves.h"
+#include "core/white_king_moves.h"
 
 namespace {
 

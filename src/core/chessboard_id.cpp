@@ -5,7 +5,7 @@
 #include "core/chessboard.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "problems/narrow_text.h"
+#include "platform/narrow_text.h"
 
 namespace {
 

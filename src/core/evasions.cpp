@@ -1,8 +1,8 @@
 #include "core/evasions.h"
 
 #include "core/movegen.h"
-#include "heuristics/interposers.h"
-#include "search/white_king_moves.h"
+#include "core/interposers.h"
+#include "core/white_king_moves.h"
 
 using movegen_detail::WriteMove;
 using movegen_detail::WritePromotions;

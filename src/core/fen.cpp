@@ -8,8 +8,8 @@
 #include "core/chess_exception.h"
 #include "core/chessboard_id.h"
 #include "parallel/search_context.h"
-#include "problems/figure_letters.h"
-#include "problems/narrow_text.h"
+#include "core/figure_letters.h"
+#include "platform/narrow_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/board_scans.h"
 #include "core/endgame_probes.h"
 #include "core/evasions.h"
-#include "core/heur_params.h"
+#include "heuristics/heur_params.h"
 #include "core/line_trace.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"

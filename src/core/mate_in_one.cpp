@@ -8,7 +8,7 @@
 #include "core/movegen.h"
 #include "parallel/search_context.h"
 #include "search/position_predicates.h"
-#include "search/white_king_moves.h"
+#include "core/white_king_moves.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/move_text.h"
 #include "gui/core/app_globals.h"
 #include "parallel/search_context.h"
-#include "problems/figure_letters.h"
+#include "core/figure_letters.h"
 #include "problems/language.h"
-#include "problems/narrow_text.h"
+#include "platform/narrow_text.h"
 #include "problems/text_utils.h"
 #include "search/legal_filters.h"
 

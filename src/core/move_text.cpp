@@ -5,8 +5,8 @@
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "platform/files.h"
-#include "problems/figure_letters.h"
-#include "problems/narrow_text.h"
+#include "core/figure_letters.h"
+#include "platform/narrow_text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/movegen.h"
 
 #include "core/fen.h"
-#include "heuristics/interposers.h"
-#include "search/pawn_evasions.h"
-#include "search/white_king_moves.h"
+#include "core/interposers.h"
+#include "core/pawn_evasions.h"
+#include "core/white_king_moves.h"
 
 using movegen_detail::WriteMove;
 using movegen_detail::WritePromotions;

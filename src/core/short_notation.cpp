@@ -8,8 +8,8 @@
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "gui/core/app_globals.h"
-#include "problems/figure_letters.h"
-#include "problems/narrow_text.h"
+#include "core/figure_letters.h"
+#include "platform/narrow_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/attacks.h"
 #include "core/movegen.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/movegen.h"
 #include "search/capture_predicates.h"
 #include "search/legal_filters.h"
-#include "search/position_snapshot.h"
+#include "core/position_snapshot.h"
 #include "search/white_move_checks.h"
 
 bool HasSafeCheckingMoveForWhitePiece(TChessboard& b, uint8_t square, uint8_t) {

@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "problems/language.h"
-#include "problems/narrow_text.h"
+#include "platform/narrow_text.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_text_lexer.h"

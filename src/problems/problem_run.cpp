@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/heur_params.h"
+#include "heuristics/heur_params.h"
 #include "core/line_trace.h"
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"

@@ -1,8 +1,8 @@
 #include "problems/problem_text_lexer.h"
 
 #include "core/chessboard.h"
-#include "problems/figure_letters.h"
-#include "problems/narrow_text.h"
+#include "core/figure_letters.h"
+#include "platform/narrow_text.h"
 
 namespace {
 

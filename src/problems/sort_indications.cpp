@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "core/chessboard.h"
-#include "problems/figure_letters.h"
+#include "core/figure_letters.h"
 #include "problems/language.h"
-#include "problems/narrow_text.h"
+#include "platform/narrow_text.h"
 #include "problems/problem_text_lexer.h"
 #include "problems/text_utils.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/attackers.h"
 #include "core/attacks.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
 
 #include <optional>
 

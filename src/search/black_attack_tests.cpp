@@ -1,7 +1,7 @@
 #include "search/black_attack_tests.h"
 
 #include "core/attacks.h"
-#include "search/lines.h"
+#include "core/lines.h"
 
 bool IsSquareAttackedByUnpinnedBlackKnight(const TChessboard& position, int8_t file, int8_t rank) {
     if (position.blackKnights == 0) return false;

@@ -1,9 +1,9 @@
 #include "search/black_figure_reach.h"
 
 #include "core/movegen.h"
-#include "search/exchange.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
+#include "core/exchange.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
 
 bool CanBlackPieceMoveFromTo(TChessboard& b, uint8_t from, uint8_t target) {
     // Minimal form: every pseudo-legal move of the piece that passes the pin rule is tried on

@@ -4,7 +4,7 @@
 #include "core/make_move.h"
 #include "heuristics/king_zone_guards.h"
 #include "parallel/search_context.h"
-#include "search/position_snapshot.h"
+#include "core/position_snapshot.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "heuristics/dlfu_hemmed_in.h"
 #include "search/black_pawn_predicates.h"
 #include "search/black_slider_steps.h"
-#include "search/lines.h"
+#include "core/lines.h"
 
 namespace {
 

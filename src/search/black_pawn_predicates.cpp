@@ -3,9 +3,9 @@
 #include "core/attacks.h"
 #include "core/support_squares.h"
 #include "parallel/search_context.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 bool CanSomeBlackPawnMove(const TChessboard& b) {
     if (!b.blackPawns) return false;

@@ -5,10 +5,10 @@
 #include "core/make_move.h"
 #include "core/movegen.h"
 #include "search/attack_predicates.h"
-#include "search/exchange.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/exchange.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

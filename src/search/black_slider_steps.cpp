@@ -1,6 +1,6 @@
 #include "search/black_slider_steps.h"
 
-#include "search/lines.h"
+#include "core/lines.h"
 
 namespace {
 

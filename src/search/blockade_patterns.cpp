@@ -1,6 +1,6 @@
 #include "search/blockade_patterns.h"
 
-#include "search/lines.h"
+#include "core/lines.h"
 #include "search/white_figure_confinement.h"
 
 uint8_t CountBlockedWhitePieces(TChessboard& b) {

@@ -5,9 +5,9 @@
 #include "heuristics/heuristic_bits.h"
 #include "search/attack_predicates.h"
 #include "search/attacker_list_filters.h"
-#include "search/exchange.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
+#include "core/exchange.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
 
 namespace {
 

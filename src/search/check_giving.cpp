@@ -5,9 +5,9 @@
 #include "core/evasions.h"
 #include "heuristics/line_leave_tests.h"
 #include "search/castling_rights.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "core/attacks.h"
-#include "core/heur_params.h"
+#include "heuristics/heur_params.h"
 #include "core/line_trace.h"
 #include "heuristics/dlfu_hemmed_in.h"
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/black_mobility.h"
-#include "search/exchange.h"
-#include "search/lines.h"
-#include "search/square_geometry.h"
+#include "core/exchange.h"
+#include "core/lines.h"
+#include "core/square_geometry.h"
 
 namespace {
 

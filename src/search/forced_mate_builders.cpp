@@ -5,10 +5,10 @@
 #include "core/evasions.h"
 #include "core/make_move.h"
 #include "search/attack_predicates.h"
-#include "search/lines.h"
+#include "core/lines.h"
 #include "search/move_list_utilities.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

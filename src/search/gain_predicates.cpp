@@ -8,10 +8,10 @@
 #include "search/attack_predicates.h"
 #include "search/black_attack_tests.h"
 #include "search/capture_predicates.h"
-#include "search/exchange.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/exchange.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 #include "search/square_support.h"
 
 namespace {

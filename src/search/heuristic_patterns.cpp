@@ -5,8 +5,8 @@
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/black_king_zone.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 bool IsBlackRookSecureAgainstMinorPieces(const TChessboard& b) {
     uint8_t rook = NO_SQUARE;

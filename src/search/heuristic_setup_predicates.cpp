@@ -1,7 +1,7 @@
 #include "search/heuristic_setup_predicates.h"
 
 #include "core/attacks.h"
-#include "core/heur_params.h"
+#include "heuristics/heur_params.h"
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/useful_moves.h"

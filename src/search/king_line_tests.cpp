@@ -2,7 +2,7 @@
 
 #include "core/attacks.h"
 #include "heuristics/safe_checks.h"
-#include "search/square_geometry.h"
+#include "core/square_geometry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 #include "search/king_route_search.h"
-#include "search/square_geometry.h"
+#include "core/square_geometry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/fen.h"
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
-#include "search/lines.h"
+#include "core/lines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/attacks.h"
 #include "search/king_line_tests.h"
-#include "search/white_king_moves.h"
+#include "core/white_king_moves.h"
 
 uint8_t AddWhiteKingMovesToDistanceTwo(const TChessboard& b, TMove* moves, uint8_t count) {
     TMove king[16];

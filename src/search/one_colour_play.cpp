@@ -2,8 +2,8 @@
 
 #include "core/attackers.h"
 #include "core/attacks.h"
-#include "search/lines.h"
-#include "search/square_geometry.h"
+#include "core/lines.h"
+#include "core/square_geometry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "search/position_predicates.h"
 
 #include "core/chessboard.h"
-#include "search/square_geometry.h"
+#include "core/square_geometry.h"
 
 bool AreAllWhitePawnsOnOneRookFile(const TChessboard& b) {
     int file = -1;

@@ -2,8 +2,8 @@
 
 #include "core/attackers.h"
 #include "core/attacks.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
 
 TPromotionRating RateBlackPromotion(TChessboard& b, int8_t ff, int8_t fr, int8_t tf, int8_t tr) {
     const TPromotionRating unsafe = {0, 0};

@@ -4,8 +4,8 @@
 #include "core/attacks.h"
 #include "heuristics/heuristic_bits.h"
 #include "search/capture_predicates.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
 #include "search/white_promotion_answers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/attacks.h"
 #include "core/support_squares.h"
-#include "search/square_geometry.h"
+#include "core/square_geometry.h"
 
 bool IsSquareDefendedByWhite(const TChessboard& position, int8_t file, int8_t rank) {
     const uint8_t* sq = position.squares;

@@ -1,7 +1,7 @@
 #include "search/white_figure_confinement.h"
 
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "core/attacks.h"
 #include "search/attack_predicates.h"
 #include "search/capture_predicates.h"
-#include "search/exchange.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/exchange.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

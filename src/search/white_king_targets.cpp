@@ -2,15 +2,15 @@
 
 #include "core/attackers.h"
 #include "core/attacks.h"
-#include "core/heur_params.h"
+#include "heuristics/heur_params.h"
 #include "core/make_move.h"
 #include "heuristics/heuristic_bits.h"
 #include "search/attack_predicates.h"
 #include "search/black_king_zone.h"
 #include "search/black_reply_sweeps.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

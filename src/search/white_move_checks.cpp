@@ -1,9 +1,9 @@
 #include "search/white_move_checks.h"
 
 #include "core/attacks.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/line_trace.h"
 #include "parallel/search_context.h"
 #include "search/black_figure_reach.h"
-#include "search/lines.h"
-#include "search/position_snapshot.h"
-#include "search/square_geometry.h"
+#include "core/lines.h"
+#include "core/position_snapshot.h"
+#include "core/square_geometry.h"
 
 namespace {
 

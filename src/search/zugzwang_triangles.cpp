@@ -1,7 +1,7 @@
 #include "search/zugzwang_triangles.h"
 
 #include "core/attacks.h"
-#include "search/position_snapshot.h"
+#include "core/position_snapshot.h"
 
 bool DoesQueenOnSquareLeaveBlackKingFlight(TChessboard& position, uint8_t square) {
     // The queen moves to the square for the test: its square and the target's content, and

@@ -8,7 +8,7 @@
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
-#include "core/mate_analysis.h"
+#include "search/mate_analysis.h"
 #include "core/move_text.h"
 #include "core/movegen.h"
 #include "gui/core/app_globals.h"

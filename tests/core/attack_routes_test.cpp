@@ -8,10 +8,10 @@
 #include "board_builder.h"
 #include "core/attack_routes.h"
 #include "core/move_text.h"
-#include "heuristics/common_neighbours.h"
+#include "core/common_neighbours.h"
 #include "parallel/search_context.h"
 #include "position_corpus.h"
-#include "search/promotion_reach.h"
+#include "core/promotion_reach.h"
 
 namespace {
 

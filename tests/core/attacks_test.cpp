@@ -5,7 +5,7 @@
 
 #include "core/attacks.h"
 #include "position_test_util.h"
-#include "search/lines.h"
+#include "core/lines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/evasions.h"
-#include "heuristics/interposers.h"
+#include "core/interposers.h"
 #include "position_test_util.h"
 
 namespace {

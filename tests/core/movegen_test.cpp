@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/movegen.h"
-#include "heuristics/interposers.h"
+#include "core/interposers.h"
 #include "parallel/search_context.h"
 #include "position_test_util.h"
-#include "search/white_king_moves.h"
+#include "core/white_king_moves.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "core/problem_export.h"
+#include "problems/problem_export.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "problems/position_definition_reader.h"

@@ -8,7 +8,7 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "core/problem_info.h"
+#include "problems/problem_info.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "core/problem_export.h"
+#include "problems/problem_export.h"
 #include "parallel/search_context.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"

@@ -5,7 +5,7 @@
 #include "core/position_corpus.h"
 #include "parallel/search_context.h"
 #include "search/check_giving.h"
-#include "search/exchange.h"
+#include "core/exchange.h"
 #include "search/predicate_test_util.h"
 
 namespace {

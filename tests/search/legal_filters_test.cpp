@@ -7,7 +7,7 @@
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "search/legal_filters.h"
-#include "search/lines.h"
+#include "core/lines.h"
 #include "search/predicate_test_util.h"
 
 namespace {

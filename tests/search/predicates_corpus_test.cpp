@@ -14,9 +14,9 @@
 #include "search/attack_predicates.h"
 #include "search/black_attack_tests.h"
 #include "search/capture_predicates.h"
-#include "search/exchange.h"
+#include "core/exchange.h"
 #include "search/gain_predicates.h"
-#include "search/lines.h"
+#include "core/lines.h"
 #include "search/square_predicates.h"
 #include "search/zugzwang_triangles.h"
 

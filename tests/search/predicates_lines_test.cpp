@@ -5,8 +5,8 @@
 
 #include "core/attackers.h"
 #include "search/attack_predicates.h"
-#include "search/exchange.h"
-#include "search/lines.h"
+#include "core/exchange.h"
+#include "core/lines.h"
 #include "search/predicate_test_util.h"
 #include "search/square_predicates.h"
 #include "search/zugzwang_triangles.h"

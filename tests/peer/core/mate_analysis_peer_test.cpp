@@ -10,7 +10,7 @@
 
 #include "../stockfish_process.h"
 #include "core/analysis_moves.h"
-#include "core/mate_analysis.h"
+#include "search/mate_analysis.h"
 #include "search/search_test_util.h"
 
 namespace {

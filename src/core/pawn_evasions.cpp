@@ -1,7 +1,7 @@
-#include "search/pawn_evasions.h"
+#include "core/pawn_evasions.h"
 
 #include "core/movegen.h"
-#include "search/lines.h"
+#include "core/lines.h"
 
 using movegen_detail::WriteMove;
 using movegen_detail::WritePromotions;

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "board_builder.h"
-#include "core/heur_params.h"
+#include "core/board_builder.h"
+#include "heuristics/heur_params.h"
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 

@@ -1,4 +1,4 @@
-#include "core/engine_move.h"
+#include "search/engine_move.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "search/promotion_reach.h"
+#include "core/promotion_reach.h"
 
 #include "core/attacks.h"
 

@@ -1,4 +1,4 @@
-#include "core/problem_export.h"
+#include "problems/problem_export.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "problems/figure_letters.h"
+#include "core/figure_letters.h"
 
 #include <string>
 

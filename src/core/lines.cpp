@@ -1,6 +1,6 @@
-#include "search/lines.h"
+#include "core/lines.h"
 
-#include "search/position_snapshot.h"
+#include "core/position_snapshot.h"
 
 bool IsBlackStraightSliderOnRay(const uint8_t* squares, int8_t file, int8_t rank, int8_t fileStep,
                                 int8_t rankStep) {

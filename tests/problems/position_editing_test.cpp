@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "board_builder.h"
+#include "core/board_builder.h"
 #include "core/board_scans.h"
 #include "core/chess_exception.h"
-#include "core/position_editing.h"
+#include "problems/position_editing.h"
 #include "online/tablebase_answer.h"
 #include "problems/chess_problem.h"
 

@@ -1,7 +1,7 @@
 // Mate proofs from the temporary register and the defence analyses.
 #include <gtest/gtest.h>
 
-#include "core/register_analyses.h"
+#include "search/register_analyses.h"
 #include "search/search_test_util.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "core/chessboard.h"
 #include "core/defence_records.h"
 #include "core/make_move.h"
-#include "core/problem_export.h"
-#include "core/problem_info.h"
+#include "problems/problem_export.h"
+#include "problems/problem_info.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 

@@ -1,8 +1,8 @@
-#include "core/register_analyses.h"
+#include "search/register_analyses.h"
 #include <memory>
 
 #include "core/analysis_moves.h"
-#include "core/heur_params.h"
+#include "heuristics/heur_params.h"
 #include "heuristics/heuristic_bits.h"
 #include "search/black_king_zone.h"
 #include "search/quicker_mate.h"

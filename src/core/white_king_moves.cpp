@@ -1,4 +1,4 @@
-#include "search/white_king_moves.h"
+#include "core/white_king_moves.h"
 
 #include "core/movegen.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/mate_analysis.h"
+#include "search/mate_analysis.h"
 #include "search/search_test_util.h"
 
 namespace {

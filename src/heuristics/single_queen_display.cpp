@@ -1,4 +1,4 @@
-#include "core/single_queen_display.h"
+#include "heuristics/single_queen_display.h"
 
 #include "core/attackers.h"
 #include "core/attacks.h"

@@ -1,7 +1,7 @@
-#include "heuristics/common_neighbours.h"
+#include "core/common_neighbours.h"
 
 #include "core/chessboard.h"
-#include "search/square_geometry.h"
+#include "core/square_geometry.h"
 
 void ListCommonNeighbourSquares(uint8_t a, uint8_t b, CSmallSquareSet& out) {
     out.Clear();

@@ -1,7 +1,7 @@
 // The single-queen-mate marking of the board display.
 #include <gtest/gtest.h>
 
-#include "core/single_queen_display.h"
+#include "heuristics/single_queen_display.h"
 #include "heuristics/single_queen_squares.h"
 #include "heuristics/heuristic_bits.h"
 #include "search/single_queen_pattern.h"

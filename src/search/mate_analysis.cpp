@@ -1,4 +1,4 @@
-#include "core/mate_analysis.h"
+#include "search/mate_analysis.h"
 
 #include "core/analysis_moves.h"
 #include "core/attackers.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "problems/figure_letters.h"
-#include "problems/narrow_text.h"
+#include "core/figure_letters.h"
+#include "platform/narrow_text.h"
 
 TEST(NarrowText, TrimSpaces) {
     EXPECT_EQ(TrimSpaces("  a b  "), "a b");

@@ -1,4 +1,4 @@
-#include "problems/narrow_text.h"
+#include "platform/narrow_text.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "heuristics/interposers.h"
+#include "core/interposers.h"
 
 #include "core/evasions.h"
 #include "core/movegen.h"

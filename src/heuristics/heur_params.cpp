@@ -1,4 +1,4 @@
-#include "core/heur_params.h"
+#include "heuristics/heur_params.h"
 
 #include "core/chessboard.h"
 #include "heuristics/heuristic_bits.h"

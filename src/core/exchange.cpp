@@ -1,4 +1,4 @@
-#include "search/exchange.h"
+#include "core/exchange.h"
 
 #include "core/attacks.h"
 

@@ -1,4 +1,4 @@
-#include "core/problem_info.h"
+#include "problems/problem_info.h"
 
 #include <string_view>
 #include <vector>

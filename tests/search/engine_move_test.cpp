@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/attackers.h"
-#include "core/engine_move.h"
+#include "search/engine_move.h"
 #include "search/search_test_util.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/position_editing.h"
+#include "problems/position_editing.h"
 
 #include <string>
 #include <utility>
