@@ -11,7 +11,7 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/global/position_type.h"
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 
 #include <cstring>
 #include <set>

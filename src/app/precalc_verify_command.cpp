@@ -7,7 +7,7 @@
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register_cache.h"
-#include "registers/global/precalc_verification.h"
+#include "search/precalc/precalc_verification.h"
 
 #include <cstring>
 #include <memory>

@@ -17,7 +17,7 @@
 #include "problems/settings.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
-#include "registers/global/register_move_makers.h"
+#include "search/precalc/register_move_makers.h"
 #include "search/capture_predicates.h"
 #include "search/move_trial.h"
 #include "search/node_tests.h"

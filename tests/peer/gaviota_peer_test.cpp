@@ -7,7 +7,7 @@
 #include "core/chessboard.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 #include "registers/global/precalc_test_support.h"
 
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "registers/global/global_register_cache.h"
 #include "registers/global/lzw_buffer.h"
 #include "registers/global/position_type.h"
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 #include "registers/lz4_coder.h"
 
 #include <gtest/gtest.h>

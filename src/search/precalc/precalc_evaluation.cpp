@@ -2,7 +2,7 @@
 // move: every move loses within n - 1 plies) and the search's mate test by precalculated
 // data. Successors of the type being generated are read from its generation array; every
 // other type through the register cache. A read that fails ("unknown") never counts as a mate.
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 
 #include "core/chessboard.h"
 #include "core/evasions.h"
@@ -13,7 +13,7 @@
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
-#include "registers/global/register_move_makers.h"
+#include "search/precalc/register_move_makers.h"
 #include "search/short_solvers.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 // Move results from precalculated data: each legal move is played, the positions after it
 // are looked up one or two plies deep, and the move is filed under its outcome.
-#include "registers/global/precalc_move_results.h"
+#include "search/precalc/precalc_move_results.h"
 
 #include "core/board_scans.h"
 #include "core/chessboard.h"
@@ -13,7 +13,7 @@
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/global_register_lookup.h"
-#include "registers/global/precalc_tools.h"
+#include "search/precalc/precalc_tools.h"
 #include "search/castling_rights.h"
 #include "search/mirror_board.h"
 #include "search/short_solvers.h"

@@ -1,12 +1,12 @@
 // Verification of precalculated data: a generated table verifies clean, a damaged element
 // is found, listed and repaired in a new file with the old one kept as a backup.
-#include "precalc_test_support.h"
+#include "registers/global/precalc_test_support.h"
 
 #include "core/chessboard.h"
 #include "platform/files.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
-#include "registers/global/precalc_verification.h"
+#include "search/precalc/precalc_verification.h"
 
 #include <gtest/gtest.h>
 

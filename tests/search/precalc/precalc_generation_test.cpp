@@ -1,13 +1,13 @@
 // Generation of precalculated tables: levels, files, resumption, the longest stored mate and
 // its ".idx" cache, and the mate test by precalculated data.
-#include "precalc_test_support.h"
+#include "registers/global/precalc_test_support.h"
 
 #include "core/chessboard.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
 #include "platform/system_info.h"
 #include "platform/ui_host.h"
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 
 #include <gtest/gtest.h>
 

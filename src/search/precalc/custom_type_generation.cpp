@@ -3,7 +3,7 @@
 // precalculated data whether White mates in L moves. Levels count moves here, and a
 // placement's byte is L (White mates in L moves), 0 (no mate, no legal placement, Black in
 // check) or 255 (not decided yet).
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 
 #include "core/chessboard.h"
 #include "platform/clock.h"

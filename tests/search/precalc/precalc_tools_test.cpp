@@ -1,12 +1,12 @@
 // What the main window shows of the precalculated data: the stored result of the shown
 // position, the memory status, the position information and the walk through a type.
-#include "precalc_test_support.h"
+#include "registers/global/precalc_test_support.h"
 
 #include "core/chessboard.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
-#include "registers/global/precalc_generation.h"
-#include "registers/global/precalc_tools.h"
+#include "search/precalc/precalc_generation.h"
+#include "search/precalc/precalc_tools.h"
 
 #include <gtest/gtest.h>
 

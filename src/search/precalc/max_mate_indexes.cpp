@@ -5,7 +5,7 @@
 // little-endian: "QIDX", the size (u64) and last-write time (i64) of the data file it was
 // built from, the longest mate (u64, low 16 bits used), then the indexes (u64 each,
 // ascending). A file built from other data (regenerated or repaired) is a cache miss.
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 
 #include "core/chessboard.h"
 #include "platform/files.h"

@@ -1,4 +1,4 @@
-#include "registers/global/register_move_makers.h"
+#include "search/precalc/register_move_makers.h"
 
 #include "core/attacks.h"
 #include "core/board_scans.h"

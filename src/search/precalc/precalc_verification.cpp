@@ -1,6 +1,6 @@
 // Verification of precalculated data against the successors of every position, the
 // failure lists and the repairs.
-#include "registers/global/precalc_verification.h"
+#include "search/precalc/precalc_verification.h"
 
 #include "core/chessboard.h"
 #include "gui/core/gui_log.h"

@@ -1,6 +1,6 @@
 // The status-line result of the shown position, the memory status box and the walk through
 // the positions of a type.
-#include "registers/global/precalc_tools.h"
+#include "search/precalc/precalc_tools.h"
 
 #include "core/chessboard.h"
 #include "heuristics/heuristic_bits.h"

@@ -1,10 +1,10 @@
 // Move results of the move panel from precalculated data.
-#include "precalc_test_support.h"
+#include "registers/global/precalc_test_support.h"
 
 #include "core/chessboard.h"
 #include "parallel/search_context.h"
-#include "registers/global/precalc_move_results.h"
-#include "registers/global/precalc_tools.h"
+#include "search/precalc/precalc_move_results.h"
+#include "search/precalc/precalc_tools.h"
 
 #include <gtest/gtest.h>
 

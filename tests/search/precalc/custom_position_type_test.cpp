@@ -1,6 +1,6 @@
 // Custom position types of blocked positions: names, keys, reach of free black pawns,
 // fixed-piece parsing, counts, and a lookup answered through a custom type's data file.
-#include "precalc_test_support.h"
+#include "registers/global/precalc_test_support.h"
 
 #include "core/move.h"
 #include "heuristics/heuristic_setup.h"

@@ -1,5 +1,5 @@
 // The generation driver, its levels and worker threads.
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 
 #include "core/chessboard.h"
 #include "gui/core/app_globals.h"

@@ -1,6 +1,6 @@
 // Generation of custom types (men on fixed squares), the widening of bit-mode values to two
 // bytes, and the progress text of the generation.
-#include "precalc_test_support.h"
+#include "registers/global/precalc_test_support.h"
 
 #include "core/chessboard.h"
 #include "core/mate_in_one.h"
@@ -8,7 +8,7 @@
 #include "parallel/search_context.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
-#include "registers/global/precalc_generation.h"
+#include "search/precalc/precalc_generation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Move makers of the precalculated data: legality and refusals on a table of positions,
 // the endgame tails, and the successor evaluation of small positions against a
 // brute-force mate search.
-#include "precalc_test_support.h"
+#include "registers/global/precalc_test_support.h"
 
 #include "../../core/legal_move_oracle.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
-#include "registers/global/register_move_makers.h"
+#include "search/precalc/register_move_makers.h"
 
 #include <gtest/gtest.h>
 
