@@ -19,13 +19,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        perft::TPerftRoot root;
-        if (!root.SetUp(argv[1])) {
+        TPositionWithContext root;
+        if (!perft::SetUpRoot(*root, argv[1])) {
             std::fprintf(stderr, "not a position: %s\n", argv[1]);
             return 2;
         }
         auto start = std::chrono::steady_clock::now();
-        uint64_t nodes = perft::CountLeaves(root.board, depth);
+        uint64_t nodes = perft::CountLeaves(*root, depth);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("nodes %llu seconds %.3f mnps %.2f\n", static_cast<unsigned long long>(nodes), seconds,
                     seconds > 0 ? double(nodes) / seconds / 1e6 : 0.0);

@@ -29,11 +29,11 @@ struct TRun {
 
 void* SolveOnThread(void* p) {
     auto* run = static_cast<TRun*>(p);
-    TSolveFixture f(run->fen, (run->plies + 1) / 2, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f(run->fen, TProblemRoot{(run->plies + 1) / 2, SOLVE_MODE_ALL_SOLUTIONS});
     f.root->context->m_SearchData.m_bQuickerMateCheckDisabled = 1;
     std::thread stopper([&f] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        f.problem.RequestStop();
+        f.Problem().RequestStop();
     });
     SolveRoot(*f.root, run->plies, nullptr, false, false, false, false, false, 1);
     stopper.join();

@@ -9,7 +9,7 @@
 #include "core/attack_routes.h"
 #include "core/move_text.h"
 #include "core/common_neighbours.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "position_corpus.h"
 #include "core/promotion_reach.h"
 
@@ -89,7 +89,8 @@ TEST(AttackRoutes, UncoveredLines) {
 }
 
 TEST(AttackRoutes, ShortCastlingUpTheFFile) {
-    TChessboard b(true);
+    TPositionWithContext bOwner;
+    TChessboard& b = *bOwner;
     ASSERT_TRUE(b.SetFromFEN("k7/8/8/8/8/8/8/4K2R w K - 0 1", nullptr, nullptr));
     EXPECT_TRUE(Has(Routes(b, "f5"), "e1-g1"));
     EXPECT_TRUE(Has(Routes(b, "a1"), "e1-g1"));  // along the first rank, past e1
@@ -110,7 +111,6 @@ TEST(AttackRoutes, ShortCastlingUpTheFFile) {
     TChessboard p = b;
     b.squares[Sq("h1")] = 0, b.squares[Sq("h2")] = WHITE_ROOK;
     EXPECT_FALSE(Has(Routes(p, "f5"), "e1-g1"));
-    FreeSearchContext(&b);
 }
 
 TEST(AttackRoutes, PawnsAndPromotions) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/checking_moves.h"
-#include "core/line_fixture.h"
 #include "core/movegen.h"
 #include "core/position_test_util.h"
 #include "core/random_mate_positions.h"
+#include "parallel/position_with_context.h"
 #include "parallel/search_context.h"
 
 namespace {
@@ -49,7 +49,8 @@ void ExpectExactlyTheCheckingMoves(TChessboard& b) {
 }
 
 TEST(CheckingMoves, EveryLegalCheckOnRandomPlacements) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     CRandomPositions random(99, false);
     for (int compared = 0; compared < 6000;) {
         if (!random.Draw(root) || root.whiteKingChecker != NO_SQUARE) continue;
@@ -57,7 +58,6 @@ TEST(CheckingMoves, EveryLegalCheckOnRandomPlacements) {
         ++compared;
         if (HasFailure()) break;
     }
-    FreeSearchContext(&root);
 }
 
 TEST(CheckingMoves, EveryLegalCheckAlongRandomLines) {
@@ -70,7 +70,7 @@ TEST(CheckingMoves, EveryLegalCheckAlongRandomLines) {
     };
     std::mt19937 rng(11);
     for (int walk = 0; walk < 80 && !HasFailure(); ++walk) {
-        TLine line(kStarts[walk % 5], 201);
+        TPositionWithContext line(kStarts[walk % 5], 201);
         for (int ply = 0; ply < 40; ++ply) {
             TChessboard& b = *line.current;
             bool white = b.IsWhiteToMove();
@@ -122,16 +122,16 @@ TEST(CheckingMoves, EdgeCases) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TLine line(c.fen, 9);
+        TPositionWithContext line(c.fen, 9);
         TMove moves[256];
-        uint8_t n = GenerateWhiteCheckingMoves(line.root, moves);
+        uint8_t n = GenerateWhiteCheckingMoves(*line.root, moves);
         EXPECT_EQ(MoveTexts(moves, n), c.expected);
     }
 }
 
 TEST(CheckingMoves, EnPassantOpeningTheRankIsListedOnce) {
     // A white queen behind the rook on the fifth rank: the capture is listed once.
-    TLine line("8/3p4/8/QR2P2k/8/8/8/K7 b", 10);
+    TPositionWithContext line("8/3p4/8/QR2P2k/8/8/8/K7 b", 10);
     ASSERT_TRUE(line.Play({"d7d5"}));
     TMove moves[256];
     uint8_t n = GenerateWhiteCheckingMoves(*line.current, moves);

@@ -4,7 +4,7 @@
 
 #include "board_builder.h"
 #include "core/chess_exception.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 
 TEST(Chessboard, DefaultRecord) {
     TChessboard b;
@@ -253,7 +253,8 @@ TEST(Chessboard, TemporaryChangesRestoreTheRecord) {
 }
 
 TEST(Chessboard, NullMoves) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     root.squares[Sq("e1")] = WHITE_KING;
     root.squares[Sq("e8")] = BLACK_KING;
     root.squares[Sq("e4")] = WHITE_ROOK;
@@ -295,18 +296,17 @@ TEST(Chessboard, NullMoves) {
     EXPECT_EQ(child->whiteKingChecker, Sq("e4"));
     EXPECT_EQ(child->lastMove.from, Sq("e1"));
     EXPECT_EQ(child->pliesLeft, 4);
-    FreeSearchContext(&root);
 }
 
 TEST(Chessboard, ScratchSlotOverride) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     TSearchContext& c = *root.context;
     EXPECT_EQ(c.GetChildSlot(7), &c.m_pPlySlots[7]);
     c.m_SearchData.m_nScratchSlot = 5;
     EXPECT_EQ(c.GetChildSlot(5), &c.m_pScratchSlots[5]);
     EXPECT_EQ(c.GetChildSlot(3), &c.m_pScratchSlots[5]);
     EXPECT_EQ(c.GetChildSlot(6), &c.m_pPlySlots[6]);
-    FreeSearchContext(&root);
 }
 
 TEST(Chessboard, PromotionBookkeeping) {

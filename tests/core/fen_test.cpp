@@ -14,7 +14,7 @@
 #include "board_builder.h"
 #include "core/chess_exception.h"
 #include "core/fen.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ TEST(Fen, WriterFields) {
 }
 
 TEST(Fen, CastlingFollowsTheRootAndTheLine) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     ASSERT_TRUE(root.SetFromFEN("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", nullptr, nullptr));
     root.rootPlies = root.pliesLeft = 5;
     EXPECT_EQ(root.GetFEN(false), "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
@@ -180,19 +181,19 @@ TEST(Fen, CastlingFollowsTheRootAndTheLine) {
     EXPECT_EQ(back->GetFEN(false), "1r2k2r/8/8/8/8/8/8/R3K2R b Qk - 0 2");
 
     // A position whose root lacks the rook has no right either.
-    TChessboard other(true);
+    TPositionWithContext otherOwner;
+    TChessboard& other = *otherOwner;
     ASSERT_TRUE(other.SetFromFEN("4k3/8/8/8/8/8/8/4K3", nullptr, nullptr));
     TChessboard probe = root;
     probe.parent = nullptr;
     probe.context = other.context;
     EXPECT_FALSE(GetCastlingAvailability(probe).whiteShort);
-    FreeSearchContext(&other);
-    FreeSearchContext(&root);
 }
 
 TEST(Fen, WriterEnPassantField) {
     // The field looks at the pawn of the side to move, so a played double step gives "-".
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     ASSERT_TRUE(root.SetFromFEN("4k3/3p4/8/4P3/8/8/8/4K3", nullptr, nullptr));
     root.rootPlies = root.pliesLeft = 4;
     TChessboard* child = CopyToChildSlot(&root);
@@ -203,7 +204,6 @@ TEST(Fen, WriterEnPassantField) {
     // With Black to move after a black double step the square is written.
     child->pliesLeft = 2;
     EXPECT_EQ(child->GetFEN(false), "4k3/8/8/3pP3/8/8/8/4K3 b - D6 0 2");
-    FreeSearchContext(&root);
 }
 
 TEST(Fen, LooksLikeFenPlacement) {
@@ -346,7 +346,8 @@ TEST(Fen, RoundTripAgreesWithStockfish) {
     ASSERT_EQ(oracle.size(), fens.size());
     for (size_t i = 0; i < fens.size(); ++i) {
         SCOPED_TRACE(fens[i]);
-        TChessboard board(true);
+        TPositionWithContext boardOwner;
+        TChessboard& board = *boardOwner;
         bool castlingNote = false, epNote = false;
         ASSERT_TRUE(board.SetFromFEN(fens[i], &castlingNote, &epNote));
         bool white = fens[i].find(" w ") != std::string::npos;
@@ -356,7 +357,8 @@ TEST(Fen, RoundTripAgreesWithStockfish) {
         EXPECT_EQ(FirstField(ours), FirstField(oracle[i].fen));
         EXPECT_EQ(ours.substr(ours.find(' '), 3), oracle[i].fen.substr(oracle[i].fen.find(' '), 3));
         // Reading our own text back gives the same squares.
-        TChessboard again(true);
+        TPositionWithContext againOwner;
+        TChessboard& again = *againOwner;
         ASSERT_TRUE(again.SetFromFEN(ours, nullptr, nullptr));
         EXPECT_EQ(std::memcmp(again.squares, board.squares, 64), 0);
         // The checkers of the side to move.
@@ -371,8 +373,6 @@ TEST(Fen, RoundTripAgreesWithStockfish) {
         } else {
             EXPECT_EQ(checker, MANY_CHECKERS);
         }
-        FreeSearchContext(&again);
-        FreeSearchContext(&board);
     }
 #endif
 }

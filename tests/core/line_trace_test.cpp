@@ -2,7 +2,7 @@
 
 #include "board_builder.h"
 #include "core/line_trace.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -21,7 +21,8 @@ TChessboard* Play(TChessboard* parent, const char* from, const char* to) {
 }  // namespace
 
 TEST(LineTrace, FollowsAPieceAndSeesItsCapture) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     root.squares[Sq("g1")] = WHITE_KNIGHT;
     root.squares[Sq("a7")] = BLACK_PAWN;
     root.rootPlies = root.pliesLeft = 9;
@@ -37,22 +38,22 @@ TEST(LineTrace, FollowsAPieceAndSeesItsCapture) {
     EXPECT_EQ(TracePieceFromRootSquare(*p4, Sq("g1")), NO_SQUARE);
     // An empty root square follows whatever later starts there.
     EXPECT_EQ(TracePieceFromRootSquare(*p4, Sq("f3")), NO_SQUARE);
-    FreeSearchContext(&root);
 }
 
 TEST(LineTrace, CastlingMovesOnlyTheKing) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     root.squares[Sq("e1")] = WHITE_KING;
     root.squares[Sq("h1")] = WHITE_ROOK;
     root.rootPlies = root.pliesLeft = 5;
     TChessboard* castled = Play(&root, "e1", "g1");
     EXPECT_EQ(TracePieceFromRootSquare(*castled, Sq("h1")), Sq("h1"));
     EXPECT_EQ(TracePieceFromRootSquare(*castled, Sq("e1")), Sq("g1"));
-    FreeSearchContext(&root);
 }
 
 TEST(LineTrace, CameFromBlackPawnMove) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     root.squares[Sq("b2")] = BLACK_PAWN;
     root.squares[Sq("h8")] = BLACK_ROOK;
     root.squares[Sq("e1")] = WHITE_KING;
@@ -79,5 +80,4 @@ TEST(LineTrace, CameFromBlackPawnMove) {
     EXPECT_TRUE(CameFromBlackPawnMove(reached, Sq("b5")));
     problem.m_bBlackDefenceRun = 0;
     EXPECT_FALSE(CameFromBlackPawnMove(reached, Sq("b5")));
-    FreeSearchContext(&root);
 }

@@ -9,7 +9,7 @@
 #include "core/make_move.h"
 #include "core/movegen.h"
 #include "core/random_mate_positions.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ const std::vector<std::vector<uint8_t>> kMaterials = {
 };
 
 TEST(MakeMoveExactness, BlackPrunesWithoutHeuristicsLoseNoMate) {
-    TChessboard b(true);
+    TPositionWithContext bOwner;
+    TChessboard& b = *bOwner;
     b.Heur = 0;
     std::mt19937 rng(31);
     int pruned = 0;
@@ -50,7 +51,6 @@ TEST(MakeMoveExactness, BlackPrunesWithoutHeuristicsLoseNoMate) {
             }
         }
     }
-    FreeSearchContext(&b);
     EXPECT_GT(pruned, 50);
 }
 
@@ -65,7 +65,8 @@ const std::vector<std::vector<uint8_t>> kCaptureMaterials = {
 };
 
 TEST(MakeMoveExactness, WhiteRefusalsWithoutHeuristicsLoseNoMate) {
-    TChessboard b(true);
+    TPositionWithContext bOwner;
+    TChessboard& b = *bOwner;
     std::mt19937 rng(37);
     int refused = 0;
     for (int n = 0; n < 20000; ++n) {
@@ -95,7 +96,6 @@ TEST(MakeMoveExactness, WhiteRefusalsWithoutHeuristicsLoseNoMate) {
             }
         }
     }
-    FreeSearchContext(&b);
     EXPECT_GT(refused, 100);
 }
 

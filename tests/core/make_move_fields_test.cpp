@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/legal_move_oracle.h"
-#include "core/line_fixture.h"
+#include "parallel/position_with_context.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(MakeMoveFields, DerivedFieldsStayCurrentAlongRandomLines) {
     for (int walk = 0; walk < 100 && !HasFailure(); ++walk) {
         const char* start = kStarts[walk % 5];
         bool whiteFirst = start[std::char_traits<char>::length(start) - 1] == 'w';
-        TLine line(start, whiteFirst ? 201 : 200);
+        TPositionWithContext line(start, whiteFirst ? 201 : 200);
         for (int ply = 0; ply < 60 && !HasFailure(); ++ply) {
             std::vector<TMove> moves;
             ForEachLegalMove(*line.current, [&](TChessboard& child, TMove m) {

@@ -1,7 +1,7 @@
 // Refusals and prunes of the make-moves, policy by policy, and the state they keep.
 #include <gtest/gtest.h>
 
-#include "core/line_fixture.h"
+#include "core/make_move_routines.h"
 #include "core/mate_in_one.h"
 #include "heuristics/heuristic_bits.h"
 
@@ -46,7 +46,7 @@ TEST(MakeWhiteMove, RefusalsByPolicy) {
         const uint8_t expected[4] = {c.search, c.play, c.mateTest, c.lean};
         uint8_t (*routines[4])(TChessboard&, TMove&) = {SearchWhite, PlayWhite, MateTestWhite, LeanWhite};
         for (int i = 0; i < 4; ++i) {
-            TLine line(c.fen, c.plies);
+            TPositionWithContext line(c.fen, c.plies);
             ASSERT_TRUE(line.Play(c.line));
             EXPECT_EQ(line.Try(c.move, routines[i]), expected[i]) << "routine " << i;
         }
@@ -54,7 +54,7 @@ TEST(MakeWhiteMove, RefusalsByPolicy) {
 }
 
 TEST(MakeWhiteMove, BareKingCaptureSetsTheFlagOutsideTheSearch) {
-    TLine line("4k3/8/8/8/8/8/1n6/B3K3 w", 9);
+    TPositionWithContext line("4k3/8/8/8/8/8/1n6/B3K3 w", 9);
     TChessboard* child;
     ASSERT_EQ(line.Try("a1b2", PlayWhite, &child), M);
     EXPECT_TRUE(child->selectionFlags & 0x400);
@@ -63,19 +63,19 @@ TEST(MakeWhiteMove, BareKingCaptureSetsTheFlagOutsideTheSearch) {
 }
 
 TEST(MakeWhiteMove, OneColourPlayFiltersSquares) {
-    TLine line("4k3/8/8/8/8/8/PP6/4K3 w", 9);
-    line.root.playFlags = 1;  // only squares with odd file + rank
+    TPositionWithContext line("4k3/8/8/8/8/8/PP6/4K3 w", 9);
+    line.root->playFlags = 1;  // only squares with odd file + rank
     EXPECT_EQ(line.Try("b2b3", SearchWhite), M);
     EXPECT_EQ(line.Try("a2a3", SearchWhite), R);
     EXPECT_EQ(line.Try("a2a4", SearchWhite), R);
-    EXPECT_FALSE(line.root.IsLegalMove(TLine::Parse("a2a3")));
-    EXPECT_TRUE(line.root.IsLegalMove(TLine::Parse("b2b3")));
+    EXPECT_FALSE(line.root->IsLegalMove(ParseLongMove("a2a3")));
+    EXPECT_TRUE(line.root->IsLegalMove(ParseLongMove("b2b3")));
 }
 
 TEST(MakeWhiteMove, ZeroPliesLeftNeitherWrapsNorUpdatesTheChecker) {
-    TLine line("4k3/8/8/8/8/8/8/R3K3 w", 1);
-    line.root.pliesLeft = 0;
-    line.root.blackKingChecker = 17;  // whatever the copy holds stays
+    TPositionWithContext line("4k3/8/8/8/8/8/8/R3K3 w", 1);
+    line.root->pliesLeft = 0;
+    line.root->blackKingChecker = 17;  // whatever the copy holds stays
     TChessboard* child;
     ASSERT_EQ(line.Try("a1a8", SearchWhite, &child), M);
     EXPECT_EQ(child->pliesLeft, 0);
@@ -86,36 +86,36 @@ TEST(MakeWhiteMove, ZeroPliesLeftNeitherWrapsNorUpdatesTheChecker) {
 
 TEST(MakeWhiteMove, CheckersAndCaptureRecords) {
     // Double check by a discovered rook and the moving knight.
-    TLine line("4k3/8/8/8/4N3/8/8/4R1K1 w", 9);
+    TPositionWithContext line("4k3/8/8/8/4N3/8/8/4R1K1 w", 9);
     TChessboard* child;
     ASSERT_EQ(line.Try("e4d6", SearchWhite, &child), M);
     EXPECT_EQ(child->blackKingChecker, MANY_CHECKERS);
     EXPECT_EQ(child->whiteKingChecker, NO_SQUARE);
     EXPECT_EQ(child->pliesLeft, 8);
     // En passant discovering a check along the fifth rank through both pawns' squares.
-    TLine ep("8/3p4/8/R3P2k/8/8/8/K7 b", 10);
+    TPositionWithContext ep("8/3p4/8/R3P2k/8/8/8/K7 b", 10);
     ASSERT_TRUE(ep.Play({"d7d5"}));
-    TMove m = TLine::Parse("e5d6");
+    TMove m = ParseLongMove("e5d6");
     TChessboard* next = ep.Next();
     ASSERT_EQ(MakeWhiteMove(*next, m), M);
     EXPECT_EQ(m.score, 1);
     EXPECT_EQ(next->blackKingChecker, Sq("a5"));
     EXPECT_EQ(next->blackPawns, 0);
-    EXPECT_EQ(ep.root.context->m_CaptureSquares[1][0], Sq("d5"));
-    EXPECT_EQ(ep.root.context->m_CapturedPieces[1][0], BLACK_PAWN);
+    EXPECT_EQ(ep.root->context->m_CaptureSquares[1][0], Sq("d5"));
+    EXPECT_EQ(ep.root->context->m_CapturedPieces[1][0], BLACK_PAWN);
 
     // A fourth capture by White lowers the counter but records nothing.
-    TLine four("k7/8/8/8/8/8/pppp4/RRRR3K w", 9);
+    TPositionWithContext four("k7/8/8/8/8/8/pppp4/RRRR3K w", 9);
     ASSERT_TRUE(four.Play({"a1a2", "a8b8", "b1b2", "b8c8", "c1c2", "c8d8"}));
     ASSERT_EQ(four.Try("d1d2", SearchWhite, &child), M);
     EXPECT_EQ(child->blackPawns, 0);
     EXPECT_EQ((child->playFlags >> 4) & 3, 3);
-    EXPECT_EQ(four.root.context->m_CaptureSquares[1][2], Sq("c2"));
+    EXPECT_EQ(four.root->context->m_CaptureSquares[1][2], Sq("c2"));
 }
 
 TEST(MakeWhiteMove, PlyMarksByPolicy) {
-    TLine line("4k3/p7/8/8/8/8/8/4K3 w", 9);
-    uint16_t* marks = line.root.context->m_SearchData.m_aRepetitionMark;
+    TPositionWithContext line("4k3/p7/8/8/8/8/8/4K3 w", 9);
+    uint16_t* marks = line.root->context->m_SearchData.m_aRepetitionMark;
     marks[8] = 5;
     ASSERT_EQ(line.Try("e1e2", PlayWhite), M);
     EXPECT_EQ(marks[8], 0);
@@ -163,37 +163,37 @@ TEST(MakeBlackMove, RefusalsAndPrunesByPolicy) {
     };
     for (const TBlackCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TLine search(c.fen, c.plies);
-        search.root.Heur = c.heur;
-        search.root.stateFlags |= c.state;
+        TPositionWithContext search(c.fen, c.plies);
+        search.root->Heur = c.heur;
+        search.root->stateFlags |= c.state;
         EXPECT_EQ(search.Try(c.move, SearchBlack), c.search);
-        TLine play(c.fen, c.plies);
-        play.root.Heur = c.heur;
-        play.root.stateFlags |= c.state;
+        TPositionWithContext play(c.fen, c.plies);
+        play.root->Heur = c.heur;
+        play.root->stateFlags |= c.state;
         EXPECT_EQ(play.Try(c.move, PlayBlack), c.play);
     }
 }
 
 TEST(MakeBlackMove, KingAndPawnDrawCutsOnlyUnderHeuristics) {
     for (uint32_t heur : {0u, uint32_t(SH_KEEPKINGONTHEEDGE)}) {
-        TLine line("8/8/4k3/8/4P3/8/8/4K3 b", 10);
-        line.root.selectionFlags |= 0x400;  // Black has the bare king
-        line.root.Heur = heur;
+        TPositionWithContext line("8/8/4k3/8/4P3/8/8/4K3 b", 10);
+        line.root->selectionFlags |= 0x400;  // Black has the bare king
+        line.root->Heur = heur;
         EXPECT_EQ(line.Try("e6e5", SearchBlack), heur ? P : M);
         EXPECT_EQ(line.Try("e6e5", PlayBlack), M);
     }
 }
 
 TEST(MakeBlackMove, KnightMateAfterRookTakesBishop) {
-    TLine line("r5Bk/8/7K/6N1/8/8/8/8 b", 4);
+    TPositionWithContext line("r5Bk/8/7K/6N1/8/8/8/8 b", 4);
     TChessboard* child;
     ASSERT_EQ(line.Try("a8g8", SearchBlack, &child), M);
     EXPECT_TRUE(WhiteHasMateInOne(*child));
 }
 
 TEST(MakeBlackMove, NullMoveAndMarkedPawns) {
-    TLine line("4k3/2p5/3P4/8/8/8/8/R3K3 b", 10);
-    line.root.squares[Sq("c7")] = MARKED_BLACK_PAWN;
+    TPositionWithContext line("4k3/2p5/3P4/8/8/8/8/R3K3 b", 10);
+    line.root->squares[Sq("c7")] = MARKED_BLACK_PAWN;
     TChessboard* child;
     ASSERT_EQ(line.Try("e8e8", SearchBlack, &child), M);
     EXPECT_EQ(child->pliesLeft, 9);
@@ -204,24 +204,24 @@ TEST(MakeBlackMove, NullMoveAndMarkedPawns) {
 }
 
 TEST(MakeBlackMove, KnownLegalSkipsSafetyOnlyInTheSearch) {
-    TLine line("4k3/8/8/8/8/8/8/3RK3 b", 10);
+    TPositionWithContext line("4k3/8/8/8/8/8/8/3RK3 b", 10);
     EXPECT_EQ(line.Try("e8d8", SearchBlackKnownLegal), M);
     EXPECT_EQ(line.Try("e8d8", PlayBlackKnownLegal), R);
 }
 
 TEST(IsLegalMove, PromotionKindsScoreAndSide) {
-    TLine line("4k3/P7/8/8/8/8/8/4K3 w", 9);
-    TChessboard& b = line.root;
-    EXPECT_FALSE(b.IsLegalMove(TLine::Parse("a7a8")));
-    for (const char* text : {"a7a8q", "a7a8r", "a7a8b", "a7a8n"}) EXPECT_TRUE(b.IsLegalMove(TLine::Parse(text)));
-    TMove scored = TLine::Parse("e1d2");
+    TPositionWithContext line("4k3/P7/8/8/8/8/8/4K3 w", 9);
+    TChessboard& b = *line.root;
+    EXPECT_FALSE(b.IsLegalMove(ParseLongMove("a7a8")));
+    for (const char* text : {"a7a8q", "a7a8r", "a7a8b", "a7a8n"}) EXPECT_TRUE(b.IsLegalMove(ParseLongMove(text)));
+    TMove scored = ParseLongMove("e1d2");
     scored.score = 0xAB;
     EXPECT_TRUE(b.IsLegalMove(scored));
-    EXPECT_FALSE(b.IsLegalMove(TLine::Parse("e1e3")));  // the king cannot go there
-    EXPECT_FALSE(b.IsLegalMove(TLine::Parse("e8d8")));  // not Black's turn
-    EXPECT_FALSE(b.IsLegalMove(TLine::Parse("c3c4")));  // empty square
+    EXPECT_FALSE(b.IsLegalMove(ParseLongMove("e1e3")));  // the king cannot go there
+    EXPECT_FALSE(b.IsLegalMove(ParseLongMove("e8d8")));  // not Black's turn
+    EXPECT_FALSE(b.IsLegalMove(ParseLongMove("c3c4")));  // empty square
     // After a true answer the next slot holds the position after the move.
-    ASSERT_TRUE(b.IsLegalMove(TLine::Parse("a7a8n")));
+    ASSERT_TRUE(b.IsLegalMove(ParseLongMove("a7a8n")));
     const TChessboard* slot = b.context->GetChildSlot(b.pliesLeft);
     EXPECT_EQ(slot->squares[Sq("a8")], WHITE_KNIGHT);
     EXPECT_EQ(slot->parent, &b);
@@ -232,22 +232,22 @@ TEST(IsLegalMove, PromotionKindsScoreAndSide) {
 namespace {
 
 TEST(MakeWhiteMove, QueenPromotionCheckingAlongTheRankRelaxesEdgeHeuristicsInTheCopy) {
-    TLine line("7k/P7/8/8/8/8/8/K5R1 w", 9);
-    line.root.Heur = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE;
+    TPositionWithContext line("7k/P7/8/8/8/8/8/K5R1 w", 9);
+    line.root->Heur = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE;
     TChessboard* child;
     ASSERT_EQ(line.Try("a7a8q", SearchWhite, &child), M);
     EXPECT_EQ(child->blackKingChecker, Sq("a8"));
     EXPECT_EQ(child->Heur & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE), 0u);
-    EXPECT_EQ(line.root.Heur, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
+    EXPECT_EQ(line.root->Heur, SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
     // The lean make-move keeps the heuristics as they are.
     ASSERT_EQ(line.Try("a7a8q", MateTestWhite, &child), M);
-    EXPECT_EQ(child->Heur, line.root.Heur);
+    EXPECT_EQ(child->Heur, line.root->Heur);
 }
 
 TEST(MakeWhiteMove, LeanMovesKeepTheHeuristicState) {
-    TLine line("4k3/8/8/3n4/8/8/8/3RK3 w", 9);
-    line.root.Heur = SH_DONTLETFIGUREUNBLOCK;
-    line.root.dlfuSquares[0] = Sq("d5");
+    TPositionWithContext line("4k3/8/8/3n4/8/8/8/3RK3 w", 9);
+    line.root->Heur = SH_DONTLETFIGUREUNBLOCK;
+    line.root->dlfuSquares[0] = Sq("d5");
     TChessboard* child;
     ASSERT_EQ(line.Try("d1d5", SearchWhite, &child), M);
     EXPECT_EQ(child->dlfuSquares[0], NO_SQUARE);
@@ -261,8 +261,8 @@ TEST(MakeWhiteMove, SeparatedBishopLeavesTheBoardOnlyInTheSearchAndTheMateTest) 
     const uint8_t expectedBishops[4] = {0, 1, 0, 1};
     uint8_t (*routines[4])(TChessboard&, TMove&) = {SearchWhite, PlayWhite, MateTestWhite, LeanWhite};
     for (int i = 0; i < 4; ++i) {
-        TLine line("4k3/8/8/2b5/8/8/8/4K3 w", 9);
-        line.root.playFlags = 3;
+        TPositionWithContext line("4k3/8/8/2b5/8/8/8/4K3 w", 9);
+        line.root->playFlags = 3;
         TChessboard* child;
         ASSERT_EQ(line.Try("e1d1", routines[i], &child), M) << i;
         EXPECT_EQ(child->blackBishops, expectedBishops[i]) << i;
@@ -271,8 +271,8 @@ TEST(MakeWhiteMove, SeparatedBishopLeavesTheBoardOnlyInTheSearchAndTheMateTest) 
 }
 
 TEST(PlayVariantBlackMove, CaptureKeepsThePrecalculatedMark) {
-    TLine line("4k3/8/8/3r4/8/8/3P4/3RK3 b", 10);
-    line.root.selectionFlags |= 0x800;
+    TPositionWithContext line("4k3/8/8/3r4/8/8/3P4/3RK3 b", 10);
+    line.root->selectionFlags |= 0x800;
     TChessboard* child;
     ASSERT_EQ(line.Try("d5d2", VariantBlack, &child), M);
     EXPECT_TRUE(child->selectionFlags & 0x800);

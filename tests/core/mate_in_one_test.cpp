@@ -7,11 +7,11 @@
 
 #include "core/evasions.h"
 #include "core/legal_move_oracle.h"
-#include "core/line_fixture.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
 #include "core/random_mate_positions.h"
+#include "parallel/position_with_context.h"
 #include "parallel/search_context.h"
 
 namespace {
@@ -20,7 +20,8 @@ bool OracleMates1(TChessboard& b) { return OracleMates(b, 1); }
 
 
 void CompareOnRandomPlacements(bool bSparse, int count, int minMates) {
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     CRandomPositions random(20261217, bSparse);
     int compared = 0, mates = 0;
     while (compared < count) {
@@ -35,7 +36,6 @@ void CompareOnRandomPlacements(bool bSparse, int count, int minMates) {
         ++compared;
         mates += oracle;
     }
-    FreeSearchContext(&root);
     EXPECT_GT(mates, minMates);
 }
 
@@ -54,7 +54,7 @@ TEST(MateInOne, EqualsBruteForceAlongRandomLines) {
     std::mt19937 rng(7);
     int compared = 0;
     for (int walk = 0; walk < 60; ++walk) {
-        TLine line(kStarts[walk % 4], 201);
+        TPositionWithContext line(kStarts[walk % 4], 201);
         for (int ply = 0; ply < 40; ++ply) {
             TChessboard& b = *line.current;
             if (b.IsWhiteToMove()) {
@@ -94,7 +94,7 @@ TEST(MateInOne, EdgeCases) {
     };
     for (const TMateCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TLine line(c.fen, 9);
+        TPositionWithContext line(c.fen, 9);
         ASSERT_TRUE(line.Play(c.line));
         EXPECT_EQ(WhiteHasMateInOne(*line.current), c.mate);
         EXPECT_EQ(OracleMates1(*line.current), c.mate);
@@ -103,34 +103,34 @@ TEST(MateInOne, EdgeCases) {
 
 TEST(MateInOne, EnPassantMates) {
     // The capture opens the fifth rank for the rook through both pawns' squares.
-    TLine rank("8/5p2/6pp/R3P2k/7P/8/8/K7 b", 10);
+    TPositionWithContext rank("8/5p2/6pp/R3P2k/7P/8/8/K7 b", 10);
     ASSERT_TRUE(rank.Play({"f7f5"}));
     EXPECT_EQ(WhiteHasMateInOne(*rank.current), OracleMates1(*rank.current));
-    TLine direct("8/2kp4/8/4P3/8/8/8/K7 b", 10);
+    TPositionWithContext direct("8/2kp4/8/4P3/8/8/8/K7 b", 10);
     ASSERT_TRUE(direct.Play({"d7d5"}));
     EXPECT_EQ(WhiteHasMateInOne(*direct.current), OracleMates1(*direct.current));
 }
 
 TEST(MateInOne, CastlingMateOnlyWithTheRight) {
     // Castling and Rf1 both mate; the castling try comes first and is the one noted.
-    TLine line("4rkr1/p3p1p1/8/8/8/8/8/4K2R w", 9);
+    TPositionWithContext line("4rkr1/p3p1p1/8/8/8/8/8/4K2R w", 9);
     TMove none{0, 0, 0, 0};
-    line.root.context->m_MatingMove = none;
-    ASSERT_TRUE(WhiteHasMateInOneNotingMove(line.root));
-    EXPECT_EQ(line.root.context->m_MatingMove, TLine::Parse("e1g1"));
+    line.root->context->m_MatingMove = none;
+    ASSERT_TRUE(WhiteHasMateInOneNotingMove(*line.root));
+    EXPECT_EQ(line.root->context->m_MatingMove, ParseLongMove("e1g1"));
     // After the king went away and came back only the rook's own move mates; its in-place
     // try notes nothing.
     ASSERT_TRUE(line.Play({"e1d1", "a7a6", "d1e1", "a6a5"}));
-    line.root.context->m_MatingMove = none;
+    line.root->context->m_MatingMove = none;
     ASSERT_TRUE(WhiteHasMateInOneNotingMove(*line.current));
-    EXPECT_EQ(line.root.context->m_MatingMove, none);
+    EXPECT_EQ(line.root->context->m_MatingMove, none);
 }
 
 TEST(MateInOne, NotingMoveRecordsTheQueenMate) {
-    TLine line("6k1/5ppp/8/8/8/8/8/K2Q4 w", 9);
-    line.root.context->m_MatingMove = TMove{0, 0, 0, 0};
-    ASSERT_TRUE(WhiteHasMateInOneNotingMove(line.root));
-    EXPECT_EQ(line.root.context->m_MatingMove, TLine::Parse("d1d8"));
+    TPositionWithContext line("6k1/5ppp/8/8/8/8/8/K2Q4 w", 9);
+    line.root->context->m_MatingMove = TMove{0, 0, 0, 0};
+    ASSERT_TRUE(WhiteHasMateInOneNotingMove(*line.root));
+    EXPECT_EQ(line.root->context->m_MatingMove, ParseLongMove("d1d8"));
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <random>
 
 #include "core/legal_move_oracle.h"
-#include "core/line_fixture.h"
 #include "core/material_verdicts.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
 #include "core/random_mate_positions.h"
+#include "parallel/position_with_context.h"
 #include "parallel/search_context.h"
 
 namespace {
@@ -39,7 +39,8 @@ TEST(MaterialVerdict, TableOfMaterials) {
         {"two knights against two queens", {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_QUEEN, BLACK_QUEEN}, -1},
         {"two knights against queen and knight", {WHITE_KNIGHT, WHITE_KNIGHT, BLACK_QUEEN, BLACK_KNIGHT}, 255},
     };
-    TChessboard b(true);
+    TPositionWithContext bOwner;
+    TChessboard& b = *bOwner;
     std::mt19937 rng(5);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,11 +55,11 @@ TEST(MaterialVerdict, TableOfMaterials) {
             ASSERT_EQ(b.GetMaterialMateVerdict(), expected) << b.GetFEN(false);
         }
     }
-    FreeSearchContext(&b);
 }
 
 TEST(MaterialVerdict, MinorPieceAgainstTwoPiecesNeedsTheKingOnTheEdge) {
-    TChessboard b(true);
+    TPositionWithContext bOwner;
+    TChessboard& b = *bOwner;
     std::mt19937 rng(8);
     for (int n = 0; n < 300;) {
         if (!DrawMaterialPosition(b, rng, {WHITE_BISHOP, BLACK_KNIGHT, BLACK_KNIGHT}, true, 3)) continue;
@@ -66,21 +67,21 @@ TEST(MaterialVerdict, MinorPieceAgainstTwoPiecesNeedsTheKingOnTheEdge) {
         bool edge = b.blackKingFile == 0 || b.blackKingFile == 7 || b.blackKingRank == 0 || b.blackKingRank == 7;
         EXPECT_EQ(b.GetMaterialMateVerdict(), edge ? uint8_t(OracleMates(b, 1)) : 0) << b.GetFEN(false);
     }
-    FreeSearchContext(&b);
 }
 
 TEST(MaterialVerdict, MateInTwoRunsOnACopyWithThreePlies) {
     // Bishop against rook and pawn with seven plies left: the position itself is unchanged.
-    TLine line("k7/p7/2K5/8/8/8/8/r4B2 w", 7);
-    TChessboard before = line.root;
-    uint8_t verdict = line.root.GetMaterialMateVerdict();
-    EXPECT_EQ(0, std::memcmp(&before, &line.root, sizeof before));
-    line.root.pliesLeft = 3;
-    EXPECT_EQ(verdict, uint8_t(OracleMates(line.root, 2)));
+    TPositionWithContext line("k7/p7/2K5/8/8/8/8/r4B2 w", 7);
+    TChessboard before = *line.root;
+    uint8_t verdict = line.root->GetMaterialMateVerdict();
+    EXPECT_EQ(0, std::memcmp(&before, line.root, sizeof before));
+    line.root->pliesLeft = 3;
+    EXPECT_EQ(verdict, uint8_t(OracleMates(*line.root, 2)));
 }
 
 TEST(PlainMateInTwo, EqualsBruteForce) {
-    TChessboard b(true);
+    TPositionWithContext bOwner;
+    TChessboard& b = *bOwner;
     std::mt19937 rng(13);
     int mates = 0;
     for (int n = 0; n < 400;) {
@@ -93,16 +94,15 @@ TEST(PlainMateInTwo, EqualsBruteForce) {
         mates += oracle;
         ASSERT_EQ(WhiteHasPlainMateInTwo(b), oracle) << b.GetFEN(false);
     }
-    FreeSearchContext(&b);
     EXPECT_GT(mates, 20);
 }
 
 TEST(PlainMateInTwo, StalemateIsNoMateButMateIs) {
-    TLine mate("7k/8/5KQ1/8/8/8/8/8 w", 3);
-    EXPECT_TRUE(WhiteHasPlainMateInTwo(mate.root));
+    TPositionWithContext mate("7k/8/5KQ1/8/8/8/8/8 w", 3);
+    EXPECT_TRUE(WhiteHasPlainMateInTwo(*mate.root));
     // King and rook pawn: the only moves lead nowhere within two.
-    TLine none("7k/8/8/8/8/8/P7/K7 w", 3);
-    EXPECT_FALSE(WhiteHasPlainMateInTwo(none.root));
+    TPositionWithContext none("7k/8/8/8/8/8/P7/K7 w", 3);
+    EXPECT_FALSE(WhiteHasPlainMateInTwo(*none.root));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "core/move_checks.h"
 #include "core/short_notation.h"
 #include "gui/core/app_globals.h"
-#include "line_fixture.h"
+#include "parallel/position_with_context.h"
 #include "problems/settings.h"
 
 namespace {
@@ -27,7 +27,7 @@ std::string Check(TChessboard& b, const char* text, TMove* out = nullptr) {
 }  // namespace
 
 TEST(MoveChecks, ParseMoveTextMessages) {
-    TLine line("r3k2r/8/8/3p4/8/8/4P3/R3KBNR w KQkq - 0 1", 9);
+    TPositionWithContext line("r3k2r/8/8/3p4/8/8/4P3/R3KBNR w KQkq - 0 1", 9);
     TChessboard& b = *line.current;
     struct {
         const char* text;
@@ -62,7 +62,7 @@ TEST(MoveChecks, ParseMoveTextMessages) {
 }
 
 TEST(MoveChecks, EnPassantPromotionAndCastlingRules) {
-    TLine line("4k3/3pP3/8/4P3/8/8/8/R3K2R b KQ - 0 1", 8);
+    TPositionWithContext line("4k3/3pP3/8/4P3/8/8/8/R3K2R b KQ - 0 1", 8);
     EXPECT_EQ(Check(*line.current, "d7-d5"), "");
     TChessboard* afterDouble = MakeMove(line.current, "d7-d5", nullptr);
     ASSERT_NE(afterDouble, nullptr);
@@ -77,7 +77,7 @@ TEST(MoveChecks, EnPassantPromotionAndCastlingRules) {
     EXPECT_EQ(Check(*afterDouble, "e7-e8Q", &m), "Illegal move");  // the black king stands there
     EXPECT_EQ(Check(*afterDouble, "e5-e6Q"), "Illegal move");
 
-    TLine promote("7k/4P3/8/8/8/8/8/R3K2R w KQ - 0 1", 9);
+    TPositionWithContext promote("7k/4P3/8/8/8/8/8/R3K2R w KQ - 0 1", 9);
     EXPECT_EQ(Check(*promote.current, "e7-e8", &m), "Illegal move");  // no promotion named
     EXPECT_EQ(Check(*promote.current, "e7-e8Q", &m), "");
     EXPECT_EQ(m.kind, KIND_QUEEN);
@@ -91,51 +91,51 @@ TEST(MoveChecks, EnPassantPromotionAndCastlingRules) {
     EXPECT_EQ(Check(*reply2, "0-0"), "Illegal move");  // the line went to h1
     EXPECT_EQ(Check(*reply2, "0-0-0"), "");
 
-    TLine attacked("4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", 9);
+    TPositionWithContext attacked("4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", 9);
     EXPECT_EQ(Check(*attacked.current, "0-0"), "Illegal move");  // f1 is passed under attack
     EXPECT_EQ(Check(*attacked.current, "Ke1-f1"), "Illegal move");
     EXPECT_EQ(Check(*attacked.current, "Ke1-d1"), "");
 }
 
 TEST(MoveChecks, PinnedPiecesDoNotReach) {
-    TLine line("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", 9);
+    TPositionWithContext line("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", 9);
     EXPECT_EQ(Check(*line.current, "Ne2-c3"), "Illegal move");
 }
 
 TEST(MoveChecks, RecordPlayability) {
-    TLine queen("4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 9);
+    TPositionWithContext queen("4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 9);
     EXPECT_TRUE(queen.current->IsMoveRecordPlayable({TMove{Sq("d1"), Sq("h5"), 0, 0}, "Bd1-h5"}));
     EXPECT_TRUE(queen.current->IsMoveRecordPlayable({TMove{Sq("d1"), Sq("d7"), 0, 0}, "Rd1-d7"}));
     EXPECT_FALSE(queen.current->IsMoveRecordPlayable({TMove{Sq("d1"), Sq("e3"), 0, 0}, "Qd1-e3"}));
     EXPECT_FALSE(queen.current->IsMoveRecordPlayable({TMove{Sq("d1"), Sq("h5"), 0, 0}, "Nd1-h5"}));
     EXPECT_FALSE(queen.current->IsMoveRecordPlayable({TMove{Sq("d1"), Sq("h5"), 0, 0}, "Xd1-h5"}));
     EXPECT_FALSE(queen.current->IsMoveRecordPlayable({TMove{Sq("d1"), 64, 0, 0}, "Qd1-h5"}));
-    TLine rook("4k3/8/8/8/8/8/8/3RK3 w - - 0 1", 9);
+    TPositionWithContext rook("4k3/8/8/8/8/8/8/3RK3 w - - 0 1", 9);
     EXPECT_FALSE(rook.current->IsMoveRecordPlayable({TMove{Sq("d1"), Sq("h5"), 0, 0}, "Bd1-h5"}));
-    TLine pinned("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", 9);
+    TPositionWithContext pinned("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", 9);
     EXPECT_FALSE(pinned.current->IsMoveRecordPlayable({TMove{Sq("e2"), Sq("c3"), 0, 0}, "Ne2-c3"}));
     EXPECT_TRUE(pinned.current->IsMoveRecordPlayable({TMove{Sq("e1"), Sq("d1"), 0, 0}, "Ke1-d1"}));
-    TLine pawn("4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", 9);
+    TPositionWithContext pawn("4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", 9);
     EXPECT_FALSE(pawn.current->IsMoveRecordPlayable({TMove{Sq("e2"), Sq("e4"), 0, 0}, "e2-e4"}));
 }
 
 TEST(MoveChecks, DefencesText) {
     // After White's last move (no plies left) Black is in check with one legal reply.
-    TLine one("k7/2Q5/1K6/8/8/8/8/8 w - - 0 1", 1);
+    TPositionWithContext one("k7/2Q5/1K6/8/8/8/8/8 w - - 0 1", 1);
     TChessboard* p = MakeMove(one.current, "Qc7-c8", nullptr);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->pliesLeft, 0);
     EXPECT_EQ(p->GetDefencesText(), L"Last move, no mate. Defences: ");  // a mate: no defence
-    TLine two("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1);
+    TPositionWithContext two("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1);
     p = MakeMove(two.current, "Ra1-a8", nullptr);
     ASSERT_NE(p, nullptr);
     std::wstring text = p->GetDefencesText();
     EXPECT_EQ(text, L"Last move, no mate. Defences: Ke8-e7, Ke8-d7, Ke8-f7");
-    TLine single("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1);
+    TPositionWithContext single("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1);
     p = MakeMove(single.current, "Ra1-a7", nullptr);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetDefencesText(), L"Last move, no mate. ");  // not in check
-    TLine check("7k/8/8/8/8/8/8/R3K1R1 w - - 0 1", 1);
+    TPositionWithContext check("7k/8/8/8/8/8/8/R3K1R1 w - - 0 1", 1);
     p = MakeMove(check.current, "Ra1-a8", nullptr);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetDefencesText(), L"Last move, no mate. Defence: Kh8-h7");
@@ -147,12 +147,12 @@ TEST(MoveChecks, SmallQueries) {
     EXPECT_EQ(CountLetters(""), 0);
     EXPECT_EQ(CountLetters(std::string(300, 'a')), 300 - 256);
 
-    TLine line("4k3/8/8/8/8/8/3R1R2/4K3 w - - 0 1", 9);
+    TPositionWithContext line("4k3/8/8/8/8/8/3R1R2/4K3 w - - 0 1", 9);
     EXPECT_EQ(line.current->GetCheckKind(), 0);
     TChessboard* single = MakeMove(line.current, "Rf2-e2", nullptr);
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->GetCheckKind(), 1);
-    TLine twice("7k/8/8/8/3R4/8/8/B3K3 w - - 0 1", 9);
+    TPositionWithContext twice("7k/8/8/8/3R4/8/8/B3K3 w - - 0 1", 9);
     TChessboard* doubleCheck = MakeMove(twice.current, "Rd4-d8", nullptr);
     ASSERT_NE(doubleCheck, nullptr);
     EXPECT_EQ(doubleCheck->GetCheckKind(), 2);
@@ -165,14 +165,14 @@ TEST(MoveChecks, SmallQueries) {
 }
 
 TEST(MoveChecks, MainLineHeur) {
-    TLine line("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 9);
+    TPositionWithContext line("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 9);
     TChessboard* a = MakeMove(line.current, "e2-e3", nullptr);
     TChessboard* b = MakeMove(a, "Ke8-d7", nullptr);
     ASSERT_NE(b, nullptr);
-    line.root.Heur = 0x11;
+    line.root->Heur = 0x11;
     b->Heur = 0x22;
     EXPECT_EQ(b->GetMainLineHeur(), 0x22u);
-    line.root.context->m_SearchData.m_nQuickerMateNesting = 1;  // b and the root share the context
+    line.root->context->m_SearchData.m_nQuickerMateNesting = 1;  // b and the root share the context
     EXPECT_EQ(b->GetMainLineHeur(), 0x11u);                     // the chain ends at the root
-    line.root.context->m_SearchData.m_nQuickerMateNesting = 0;
+    line.root->context->m_SearchData.m_nQuickerMateNesting = 0;
 }

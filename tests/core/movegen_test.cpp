@@ -3,7 +3,7 @@
 
 #include "core/movegen.h"
 #include "core/interposers.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "position_test_util.h"
 #include "core/white_king_moves.h"
 
@@ -191,7 +191,8 @@ TEST(MoveGeneration, Castling) {
     }
 
     // A rook that left h1 and came back within the line: no short castling.
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     for (auto& [sq, code] : home) root.squares[Sq(sq)] = code;
     root.InitFromSquares(true);
     root.pliesLeft = 9;
@@ -208,5 +209,4 @@ TEST(MoveGeneration, Castling) {
     c.lastMove = {Sq("g8"), Sq("g7"), 0, 0};
     a.lastMove = {Sq("g2"), Sq("g3"), 0, 0};
     EXPECT_EQ(WhiteMoves(e, "e1"), Texts({"e1e2", "e1d2", "e1f2", "e1d1", "e1f1", "e1g1"}));
-    FreeSearchContext(&root);
 }

@@ -3,14 +3,13 @@
 // generated move is made on a copy in the next ply slot and counts when it is accepted.
 // Shared by the perft tests and bench/perft.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 
 namespace perft {
 
@@ -39,22 +38,17 @@ inline uint64_t CountLeaves(TChessboard& node, int depth) {
     return total;
 }
 
-// A root record with its own search context, set up from a FEN (the side to move is
-// honoured; castling rights follow the placement, and a root has no en passant).
-struct TPerftRoot {
-    TChessboard board{true};
-    ~TPerftRoot() { FreeSearchContext(&board); }
-
-    // False when the text is no position.
-    bool SetUp(const std::string& fen) {
-        if (!board.SetFromFEN(fen, nullptr, nullptr)) return false;
-        size_t side = fen.find(' ');
-        if (side != std::string::npos) side = fen.find_first_not_of(' ', side);
-        bool white = side == std::string::npos || fen[side] != 'b';
-        board.pliesLeft = white ? 201 : 200;
-        board.rootPlies = board.pliesLeft;
-        return true;
-    }
-};
+// Sets up a root from a FEN (the side to move is honoured; castling rights follow the
+// placement, and a root has no en passant); the root needs a search context of its own
+// for the ply slots. False when the text is no position.
+inline bool SetUpRoot(TChessboard& root, const std::string& fen) {
+    if (!root.SetFromFEN(fen, nullptr, nullptr)) return false;
+    size_t side = fen.find(' ');
+    if (side != std::string::npos) side = fen.find_first_not_of(' ', side);
+    bool white = side == std::string::npos || fen[side] != 'b';
+    root.pliesLeft = white ? 201 : 200;
+    root.rootPlies = root.pliesLeft;
+    return true;
+}
 
 }  // namespace perft

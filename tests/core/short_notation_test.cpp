@@ -6,7 +6,7 @@
 #include "core/move_text.h"
 #include "core/short_notation.h"
 #include "gui/core/app_globals.h"
-#include "line_fixture.h"
+#include "parallel/position_with_context.h"
 #include "position_corpus.h"
 
 #include <random>
@@ -14,7 +14,7 @@
 namespace {
 
 // The short notation of the move typed in long notation on the line's current position.
-std::string ShortAfter(TLine& line, const char* longText) {
+std::string ShortAfter(TPositionWithContext& line, const char* longText) {
     TChessboard* next = MakeMove(line.current, longText, nullptr);
     EXPECT_NE(next, nullptr) << longText;
     if (!next) return "";
@@ -58,34 +58,34 @@ TEST(ShortNotation, DisambiguationOfKnights) {
         {"4k3/8/8/7b/8/5N2/8/1N1K4 w - - 0 1", "Nd2"},
     };
     for (const auto& c : cases) {
-        TLine line(c.fen, 9);
+        TPositionWithContext line(c.fen, 9);
         EXPECT_EQ(ShortAfter(line, "Nb1-d2"), c.expected) << c.fen;
     }
 }
 
 TEST(ShortNotation, PawnCapturesPromotionsAndCastling) {
     {
-        TLine line("4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", 9);
+        TPositionWithContext line("4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", 9);
         EXPECT_EQ(ShortAfter(line, "e4-d5"), "e:d5");
     }
     {
-        TLine line("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 9);
+        TPositionWithContext line("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 9);
         EXPECT_EQ(ShortAfter(line, "e4:d5"), "ed5");
         EXPECT_EQ(ShortAfter(line, "Ke1-f2"), "Kf2");
     }
     {
-        TLine line("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", 8);
+        TPositionWithContext line("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", 8);
         line.current = MakeMove(line.current, "d7-d5", nullptr);
         ASSERT_NE(line.current, nullptr);
         EXPECT_EQ(ShortAfter(line, "e5-d6"), "ed6");  // en passant
     }
     {
-        TLine line("3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", 9);
+        TPositionWithContext line("3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", 9);
         EXPECT_EQ(ShortAfter(line, "e7-e8Q"), "e8Q");
         EXPECT_EQ(ShortAfter(line, "e7-d8N"), "ed8N");
     }
     {
-        TLine line("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 9);
+        TPositionWithContext line("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 9);
         EXPECT_EQ(ShortAfter(line, "0-0"), "0-0");
         EXPECT_EQ(ShortAfter(line, "0-0-0"), "0-0-0");
         EXPECT_EQ(ShortAfter(line, "Ra1:a8"), "R:a8");
@@ -93,7 +93,7 @@ TEST(ShortNotation, PawnCapturesPromotionsAndCastling) {
 }
 
 TEST(ShortNotation, FindPosFrom) {
-    TLine line("4k3/8/8/8/8/8/3PP3/R3K2R w - - 0 1", 9);
+    TPositionWithContext line("4k3/8/8/8/8/8/3PP3/R3K2R w - - 0 1", 9);
     TChessboard& b = *line.current;
     EXPECT_EQ(FindPosFromText(b, KIND_PAWN, "e4"), "e2");
     EXPECT_EQ(FindPosFromText(b, KIND_PAWN, "e3"), "e2");
@@ -108,17 +108,17 @@ TEST(ShortNotation, FindPosFrom) {
     EXPECT_EQ(FindPosFromText(b, KIND_PAWN, "e3"), "d2");  // a capture now
     EXPECT_EQ(FindPosFromText(b, KIND_PAWN, "e5"), "Error in FindPosFrom()");
 
-    TLine rooks("4k3/8/8/8/R6R/8/8/4K3 w - - 0 1", 9);
+    TPositionWithContext rooks("4k3/8/8/8/R6R/8/8/4K3 w - - 0 1", 9);
     EXPECT_EQ(FindPosFromText(*rooks.current, KIND_ROOK, "d4"), "Error in FindPosFrom()");
     EXPECT_EQ(FindPosFromText(*rooks.current, KIND_ROOK, "d4", 'h'), "h4");
     EXPECT_EQ(FindPosFromText(*rooks.current, WHITE_ROOK, "d4", 'a'), "a4");
     EXPECT_EQ(FindPosFromText(*rooks.current, KIND_ROOK, "d4", '4'), "Error in FindPosFrom()");
-    TLine black("4k3/8/8/8/r6r/8/8/4K3 b - - 0 1", 8);
+    TPositionWithContext black("4k3/8/8/8/r6r/8/8/4K3 b - - 0 1", 8);
     EXPECT_EQ(FindPosFromText(*black.current, KIND_ROOK, "d4", 'h'), "h4");
 }
 
 TEST(ShortNotation, ShortToLong) {
-    TLine line("4k3/8/8/3p4/4P3/8/8/1N2K1N1 w - - 0 1", 9);
+    TPositionWithContext line("4k3/8/8/3p4/4P3/8/8/1N2K1N1 w - - 0 1", 9);
     const TChessboard& b = *line.current;
     struct {
         const char* text;
@@ -141,7 +141,7 @@ TEST(ShortNotation, ShortToLong) {
 }
 
 TEST(ShortNotation, MakeMoveRules) {
-    TLine line("r6k/4P3/8/8/8/5N2/8/RN2K2R w KQ - 0 1", 9);
+    TPositionWithContext line("r6k/4P3/8/8/8/5N2/8/RN2K2R w KQ - 0 1", 9);
     TChessboard* p = line.current;
     EXPECT_EQ(Made(p, "e7-e8"), "refused");  // no promotion letter
     EXPECT_EQ(Made(p, "e7-e8Q"), "e7-e8Q");
@@ -168,10 +168,10 @@ TEST(ShortNotation, MakeMoveRules) {
     EXPECT_EQ(Made(p, ""), "refused");
     EXPECT_EQ(Made(nullptr, "e7-e8Q"), "refused");
 
-    TLine black("r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", 8);
+    TPositionWithContext black("r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", 8);
     EXPECT_EQ(Made(black.current, "0-0"), "e8-g8");
     EXPECT_EQ(Made(black.current, "0-0-0"), "e8-c8");
-    TLine none("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 1);
+    TPositionWithContext none("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 1);
     none.current->pliesLeft = 0;
     EXPECT_EQ(Made(none.current, "e2-e4"), "refused");
 }
@@ -187,7 +187,7 @@ void CountCallback(uint32_t nMove, int32_t nProblem) {
 }  // namespace
 
 TEST(ShortNotation, MakeMoveCallsBackOnce) {
-    TLine line("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 9);
+    TPositionWithContext line("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 9);
     g_nCallbacks = 0;
     TChessboard* next = MakeMove(line.current, "e4", CountCallback);
     ASSERT_NE(next, nullptr);
@@ -199,7 +199,7 @@ TEST(ShortNotation, MakeMoveCallsBackOnce) {
 }
 
 TEST(ShortNotation, PlayMoveSequenceIsAllOrNothing) {
-    TLine line("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 201);
+    TPositionWithContext line("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 201);
     TChessboard* last = PlayMoveSequence(line.current, "1. e4 e5 2. Nf3");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetFEN(true), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R");
@@ -229,7 +229,7 @@ TEST(ShortNotation, WriterAndReaderAgreeOnRandomLines) {
     for (const char* start : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
                               "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                               "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1"}) {
-        TLine line(start, std::strchr(start, 'w') ? 201 : 200);
+        TPositionWithContext line(start, std::strchr(start, 'w') ? 201 : 200);
         for (int ply = 0; ply < 40; ++ply) {
             std::vector<TMove> moves = corpus::LegalMoves(*line.current, false);
             if (moves.empty()) break;

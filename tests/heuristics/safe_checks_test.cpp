@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/chessboard.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 
 TEST(SafeChecks, ACheckIsSafeWhenBlackCannotTakeThePieceThatMoved)
 {
@@ -24,11 +24,11 @@ TEST(SafeChecks, ACheckIsSafeWhenBlackCannotTakeThePieceThatMoved)
         {"7k/8/8/8/8/8/8/N1K5 w - - 0 1", 0, false},
     };
     for (const auto& c : cases) {
-        TChessboard position(true);
+        TPositionWithContext positionOwner;
+        TChessboard& position = *positionOwner;
         ASSERT_TRUE(position.SetFromFEN(c.szFen, nullptr, nullptr)) << c.szFen;
         position.pliesLeft = position.rootPlies = 3;
         position.InitFromSquares(true);
         EXPECT_EQ(HasSafeCheckingMoveForWhitePiece(position, c.chSquare, 0), c.bSafe) << c.szFen;
-        FreeSearchContext(&position);
     }
 }

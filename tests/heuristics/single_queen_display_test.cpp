@@ -5,18 +5,7 @@
 #include "heuristics/single_queen_squares.h"
 #include "heuristics/heuristic_bits.h"
 #include "search/single_queen_pattern.h"
-#include "search/search_test_util.h"
-
-namespace {
-
-struct TDisplayFixture : TSolveFixture {
-    TDisplayFixture(const std::string& fen, uint16_t plies) : TSolveFixture(fen, 4, 1) {
-        root->pliesLeft = root->rootPlies = plies;
-        root->InitFromSquares(true);
-    }
-};
-
-}  // namespace
+#include "parallel/position_with_context.h"
 
 TEST(SingleQueenDisplay, Routes)
 {
@@ -52,7 +41,7 @@ TEST(SingleQueenDisplay, Routes)
         {"rn5k/8/8/8/8/8/8/R3K3 b - - 0 1", 8, false},
     };
     for (const Case& c : cases) {
-        TDisplayFixture f(c.fen, c.plies);
+        TPositionWithContext f(c.fen, TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, c.plies});
         const TChessboard before = *f.root;
         EXPECT_EQ(HasSingleQueenRoute(*f.root), c.route) << c.fen;
         EXPECT_EQ(std::memcmp(f.root->squares, before.squares, 64), 0) << c.fen;
@@ -64,13 +53,13 @@ TEST(SingleQueenDisplay, Routes)
 TEST(SingleQueenDisplay, MarkingOfTheShownPosition)
 {
     // Black in check: no mark, variant none.
-    TDisplayFixture check("rn2k3/8/8/8/8/8/8/4Q1K1 b - - 0 1", 8);
+    TPositionWithContext check("rn2k3/8/8/8/8/8/8/4Q1K1 b - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 8});
     EXPECT_FALSE(DetectSingleQueenMateForDisplay(*check.root));
     EXPECT_EQ(check.root->Heur & SH_SINGLEQUEENMATE, 0u);
     EXPECT_EQ(check.root->context->m_SearchData.m_chSingleQueenMateVariant, 255);
 
     // Not blocked: no mark.
-    TDisplayFixture open("rn2k3/8/8/8/8/8/8/Q3K3 w - - 0 1", 9);
+    TPositionWithContext open("rn2k3/8/8/8/8/8/8/Q3K3 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 9});
     EXPECT_FALSE(DetectSingleQueenMateForDisplay(*open.root));
     EXPECT_EQ(open.root->Heur & SH_SINGLEQUEENMATE, 0u);
     EXPECT_EQ(open.root->context->m_SearchData.m_chSingleQueenMateVariant, 255);
@@ -83,16 +72,16 @@ TEST(SingleQueenDisplay, MarkingOfTheShownPosition)
 TEST(SingleQueenDisplay, SquareHelpers)
 {
     // White pieces right below black pawns that an unpinned black piece defends.
-    TDisplayFixture blocked("4k3/8/8/8/2n5/4p3/4K3/7Q w - - 0 1", 9);
+    TPositionWithContext blocked("4k3/8/8/8/2n5/4p3/4K3/7Q w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 9});
     EXPECT_TRUE(AreWhitePiecesBlockedByDefendedPawns(*blocked.root));
-    TDisplayFixture loose("4k3/8/8/8/8/4p3/4K3/7Q w - - 0 1", 9);
+    TPositionWithContext loose("4k3/8/8/8/8/4p3/4K3/7Q w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 9});
     EXPECT_FALSE(AreWhitePiecesBlockedByDefendedPawns(*loose.root));
 
     // A black knight reaches e6, not d5; pinned against its king it reaches nothing.
-    TDisplayFixture reach("4k3/8/8/2n5/1B6/8/8/4K3 w - - 0 1", 9);
+    TPositionWithContext reach("4k3/8/8/2n5/1B6/8/8/4K3 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 9});
     EXPECT_TRUE(CanBlackPieceMoveToSquare(*reach.root, 4, 5));
     EXPECT_FALSE(CanBlackPieceMoveToSquare(*reach.root, 3, 4));
-    TDisplayFixture pinned("8/8/3k4/2n5/1B6/8/8/4K3 w - - 0 1", 9);
+    TPositionWithContext pinned("8/8/3k4/2n5/1B6/8/8/4K3 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 9});
     EXPECT_FALSE(CanBlackPieceMoveToSquare(*pinned.root, 4, 5));
     // The king itself does not count.
     EXPECT_FALSE(CanBlackPieceMoveToSquare(*pinned.root, 3, 6));

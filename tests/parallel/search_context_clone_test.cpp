@@ -3,20 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "core/chessboard.h"
+#include "parallel/position_with_context.h"
 #include "parallel/search_context.h"
 
 TEST(SearchContextClone, SlotsEqualExceptTheirContext) {
-    TChessboard owner(true);
-    TSearchContext* ctx = owner.context;
+    TPositionWithContext owner;
+    TSearchContext* ctx = owner->context;
     ctx->m_pPlySlots[7].squares[12] = WHITE_ROOK;
     ctx->m_pPlySlots[7].pliesLeft = 6;
     ctx->m_SearchData.m_nThreadIndex = 3;
     ctx->m_SearchData.m_Answer.AddMove(TMove{12, 20, 0, 0});
     ctx->m_KeySquare = 44;
     TChessboard worker;
-    worker.context = ctx->Clone(&worker);
+    std::unique_ptr<TSearchContext> pClone(ctx->Clone(&worker));
+    worker.context = pClone.get();
     TSearchContext* clone = worker.context;
     for (uint16_t i = 0; i < TSearchData::PLY_SLOTS; ++i) {
         EXPECT_EQ(clone->m_pPlySlots[i].context, clone);
@@ -29,8 +32,6 @@ TEST(SearchContextClone, SlotsEqualExceptTheirContext) {
     EXPECT_EQ(clone->m_SearchData.m_pOwnerPos, &worker);
     EXPECT_EQ(clone->m_SearchData.m_pRootPos, &worker);
     EXPECT_EQ(clone->m_KeySquare, 44);
-    FreeSearchContext(&worker);
-    FreeSearchContext(&owner);
 }
 
 TEST(SearchContextClone, CopyRules) {

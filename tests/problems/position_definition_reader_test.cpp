@@ -8,7 +8,7 @@
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "problems/problem_export.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
@@ -173,7 +173,8 @@ TEST_F(PastedDefinition, BadTextsFailWithTheirMessagesAndChangeNothing)
 
 TEST(PastedDefinitionWithoutProblem, SpecialLinesAreComments)
 {
-    TChessboard board(true);
+    TPositionWithContext boardOwner;
+    TChessboard& board = *boardOwner;
     ASSERT_TRUE(board.SetFromFEN(kStartFen, nullptr, nullptr));
     std::wstring wsDescription;
     ReadProblemDefinitionText(board, wsDescription,
@@ -183,5 +184,4 @@ TEST(PastedDefinitionWithoutProblem, SpecialLinesAreComments)
     EXPECT_EQ(board.GetFEN(true), "8/8/8/8/8/2k5/8/K1Q5");
     EXPECT_EQ(board.pliesLeft, 7);
     EXPECT_TRUE(AllTags.empty());
-    FreeSearchContext(&board);
 }

@@ -15,7 +15,6 @@ namespace {
 
 using predicates_test::Fen;
 using predicates_test::SameRecord;
-using predicates_test::TWithContext;
 
 struct TMapCase {
     const char* fen;
@@ -106,7 +105,7 @@ TEST(FreeSquaresAroundBlackKing, CountsAndList) {
     EXPECT_EQ(CountFreeSquaresAroundBlackKing(behind), 7);  // d5 attacked, f5 free (shadow)
     EXPECT_EQ(CountFreeSquaresAroundSquareWithoutBlackKing(behind, 4, 4), 6);  // f5 now attacked
     // The list: file offset outside, rank offset inside.
-    TWithContext listed(Fen("8/8/8/8/8/8/1P6/k6K b"));
+    TPositionWithContext listed(Fen("8/8/8/8/8/8/1P6/k6K b"));
     EXPECT_EQ(ListFreeSquaresAroundBlackKing(*listed), 3);
     EXPECT_EQ((*listed).context->m_FreeSquaresAroundBlackKing[0], Sq("a2"));
     EXPECT_EQ((*listed).context->m_FreeSquaresAroundBlackKing[1], Sq("b1"));
@@ -114,13 +113,13 @@ TEST(FreeSquaresAroundBlackKing, CountsAndList) {
 }
 
 TEST(FreeSquaresAroundBlackKing, AfterMoveAndWithPieceLifted) {
-    TWithContext w(Fen("8/8/8/3k4/8/8/8/K6R w"));
+    TPositionWithContext w(Fen("8/8/8/3k4/8/8/8/K6R w"));
     const TChessboard before = *w;
     EXPECT_EQ(CountFreeSquaresAroundBlackKingAfterMove(*w, TMove{Sq("h1"), Sq("h5"), 0, 0}), 6);
     EXPECT_EQ(CountFreeSquaresAroundBlackKingAfterMove(*w, TMove{Sq("h1"), Sq("h4"), 0, 0}), 5);
     EXPECT_TRUE(SameRecord(*w, before));
     // A refused Black move (the king steps into check) sorts as the least restricting.
-    TWithContext bl(Fen("8/8/8/3k4/8/8/8/K3R3 b"));
+    TPositionWithContext bl(Fen("8/8/8/3k4/8/8/8/K3R3 b"));
     EXPECT_EQ(CountFreeSquaresAroundBlackKingAfterMove(*bl, TMove{Sq("d5"), Sq("e5"), 0, 0}), 8);
     // With the rook lifted, the king's square d5 has all eight neighbours free.
     TChessboard lifted = Fen("8/8/8/3k4/8/8/8/K3R3 b");
@@ -134,11 +133,11 @@ TEST(BlackKingZone, PawnNextToKingAndOverpoweredZone) {
     EXPECT_TRUE(IsWhitePawnNextToBlackKing(Fen("8/8/8/3k4/4P3/8/8/K7 b")));
     EXPECT_FALSE(IsWhitePawnNextToBlackKing(Fen("8/8/8/3k4/8/4P3/8/K7 b")));
     // Rook, bishop and knight bear on the zone; Black has only king and pawns.
-    TWithContext boxed(Fen("6k1/5p2/8/4N3/2B5/8/8/K6R b"));
+    TPositionWithContext boxed(Fen("6k1/5p2/8/4N3/2B5/8/8/K6R b"));
     EXPECT_TRUE(IsBlackKingZoneOverpowered(*boxed));
-    TWithContext knight(Fen("n5k1/5p2/8/4N3/2B5/8/8/K6R b"));
+    TPositionWithContext knight(Fen("n5k1/5p2/8/4N3/2B5/8/8/K6R b"));
     EXPECT_FALSE(IsBlackKingZoneOverpowered(*knight));
-    TWithContext twoOnly(Fen("6k1/5p2/8/8/2B5/8/8/K6R b"));
+    TPositionWithContext twoOnly(Fen("6k1/5p2/8/8/2B5/8/8/K6R b"));
     EXPECT_FALSE(IsBlackKingZoneOverpowered(*twoOnly));
 }
 

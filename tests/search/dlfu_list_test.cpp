@@ -17,13 +17,12 @@ namespace {
 
 using predicates_test::After;
 using predicates_test::Fen;
-using predicates_test::TWithContext;
 
 TSearchData& Data(TChessboard& b) { return b.context->m_SearchData; }
 
 TEST(DLFUList, AddRemoveInvariantsOverRandomSequences) {
     // Black officers on the first three ranks from the top: 16 candidate figures.
-    TWithContext w(Fen("rnbqnbrn/nbrqbrnq/8/8/8/8/8/K6k b"));
+    TPositionWithContext w(Fen("rnbqnbrn/nbrqbrnq/8/8/8/8/8/K6k b"));
     TChessboard& b = *w;
     std::mt19937 rng(99);
     std::vector<uint8_t> model;
@@ -56,7 +55,7 @@ TEST(DLFUList, AddRemoveInvariantsOverRandomSequences) {
 }
 
 TEST(DLFUList, RemovingTheLastEntryOnlyLowersTheCount) {
-    TWithContext w(Fen("rnb5/8/8/8/8/8/8/K6k b"));
+    TPositionWithContext w(Fen("rnb5/8/8/8/8/8/8/K6k b"));
     TChessboard& b = *w;
     ASSERT_EQ(AddDLFUSquare(b, Sq("a8")), 0);
     ASSERT_EQ(AddDLFUSquare(b, Sq("b8")), 1);
@@ -74,7 +73,7 @@ TEST(DLFUList, RemovingTheLastEntryOnlyLowersTheCount) {
 }
 
 TEST(DLFUList, LastMoveAndReachTests) {
-    TWithContext w(After("q7/8/1p6/8/8/8/8/K6k b", "b6b5"));
+    TPositionWithContext w(After("q7/8/1p6/8/8/8/8/K6k b", "b6b5"));
     TChessboard& b = *w;
     EXPECT_FALSE(IsLastMoveToDLFUSquare(b));  // DLFU off
     AddDLFUSquare(b, Sq("a8"));
@@ -92,14 +91,14 @@ TEST(DLFUList, LastMoveAndReachTests) {
 
 TEST(DLFUList, BlockadeCompletedByLastMove) {
     // The knight completes the queen's box on a8.
-    TWithContext boxed(After("q7/pp6/2n5/8/8/8/8/K6k b", "c6b8"));
+    TPositionWithContext boxed(After("q7/pp6/2n5/8/8/8/8/K6k b", "c6b8"));
     AddDLFUSquare(*boxed, Sq("a8"));
     EXPECT_TRUE(IsDLFUBlockadeCompletedByLastMove(*boxed));
-    TWithContext open(After("q7/p7/2n5/8/8/8/8/K6k b", "c6b8"));
+    TPositionWithContext open(After("q7/p7/2n5/8/8/8/8/K6k b", "c6b8"));
     AddDLFUSquare(*open, Sq("a8"));
     EXPECT_FALSE(IsDLFUBlockadeCompletedByLastMove(*open));
     // A listed figure that moved: false, the entries up to it rewritten.
-    TWithContext moved(After("q7/pp6/2n5/8/8/8/8/K6k b", "c6b8"));
+    TPositionWithContext moved(After("q7/pp6/2n5/8/8/8/8/K6k b", "c6b8"));
     TChessboard& m = *moved;
     Data(m).m_nDLFUCount = 2;
     Data(m).m_aDLFUHomeSquares[0] = Sq("a8");
@@ -110,7 +109,7 @@ TEST(DLFUList, BlockadeCompletedByLastMove) {
     EXPECT_EQ(m.dlfuSquares[0], Sq("a8"));
     EXPECT_EQ(m.dlfuSquares[1], Sq("b8"));
     // No trigger: a move away from every figure.
-    TWithContext far(After("q7/pp6/8/8/8/2n5/8/K6k b", "c3d5"));
+    TPositionWithContext far(After("q7/pp6/8/8/8/2n5/8/K6k b", "c3d5"));
     AddDLFUSquare(*far, Sq("a8"));
     EXPECT_FALSE(IsDLFUBlockadeCompletedByLastMove(*far));
 }
@@ -120,11 +119,11 @@ TEST(DLFUList, UnblockTowardsWithAndWithoutEff) {
     const char* kBlocked = "k7/8/8/8/8/2p1p3/3n4/2b1n2K b";
     const char* kFree = "k7/8/8/8/8/4p3/3n4/2b1n2K b";
     for (int eff = 0; eff < 2; ++eff) {
-        TWithContext blocked(After(kBlocked, "d2f3"));
+        TPositionWithContext blocked(After(kBlocked, "d2f3"));
         AddDLFUSquare(*blocked, Sq("c1"));
         Data(*blocked).m_bDLFUEff = uint8_t(eff);
         EXPECT_EQ(CanDLFUFigureUnblockTowards(*blocked, 0, 0), eff == 0) << eff;
-        TWithContext free(After(kFree, "d2f3"));
+        TPositionWithContext free(After(kFree, "d2f3"));
         AddDLFUSquare(*free, Sq("c1"));
         Data(*free).m_bDLFUEff = uint8_t(eff);
         EXPECT_TRUE(CanDLFUFigureUnblockTowards(*free, 0, 0)) << eff;
@@ -141,7 +140,7 @@ TEST(DLFUList, FigureMovesOnFromSquare) {
 }
 
 TEST(DLFUList, SwitchOnMergesFurtherSquares) {
-    TWithContext w(Fen("rnbqkbnr/8/8/8/8/8/8/K7 b"));
+    TPositionWithContext w(Fen("rnbqkbnr/8/8/8/8/8/8/K7 b"));
     TChessboard& b = *w;
     TSearchData& d = Data(b);
     d.m_nDLFUCount = 2;
@@ -171,7 +170,7 @@ TEST(DLFUList, SwitchOnBelowTheRootTracesRootSquares) {
     corpus::PlayMoveOnCopy(root, predicates_test::MoveFrom("a8a5"), mid);
     corpus::PlayMoveOnCopy(mid, predicates_test::MoveFrom("a1b1"), low);
     corpus::PlayMoveOnCopy(low, predicates_test::MoveFrom("a5d5"), child);
-    TWithContext w(child);
+    TPositionWithContext w(child);
     (*w).rootPlies = root.pliesLeft;
     Data(*w).m_DLFUFurtherSquares.Insert(Sq("d5"));
     SetDLFUOnPosition(*w);
@@ -180,7 +179,7 @@ TEST(DLFUList, SwitchOnBelowTheRootTracesRootSquares) {
 }
 
 TEST(DLFUList, BlockedCountsAndSettings) {
-    TWithContext w(Fen("rn6/pp6/8/8/8/8/8/K6k b"));
+    TPositionWithContext w(Fen("rn6/pp6/8/8/8/8/8/K6k b"));
     Data(*w).m_aDLFUKindValues[1] = 3;
     EXPECT_EQ(CountBlockedDLFURooks(*w), 3);  // at the root: the stored value
     EXPECT_FALSE(IsForcedMateKindAboveThree(*w));
@@ -196,7 +195,7 @@ TEST(DLFUList, CapturedQueenIsNotCounted) {
     static TChessboard root = Fen("qr6/pp6/8/8/8/8/8/QK5k w");
     static TChessboard child;
     corpus::PlayMoveOnCopy(root, predicates_test::MoveFrom("a1a8"), child);
-    TWithContext w(child);
+    TPositionWithContext w(child);
     TSearchData& d = Data(*w);
     d.m_pRootPos = &root;
     (*w).rootPlies = root.pliesLeft;
@@ -215,7 +214,7 @@ namespace {
 // A context count beyond eight (a corrupted record) is read as eight: no operation reaches
 // past the eight entries.
 TEST(DLFUList, CountBeyondEightIsBounded) {
-    TWithContext w(After("q7/pp6/2n5/8/8/8/8/K6k b", "c6b8"));
+    TPositionWithContext w(After("q7/pp6/2n5/8/8/8/8/K6k b", "c6b8"));
     TChessboard& b = *w;
     TSearchData& d = Data(b);
     for (int i = 0; i < 8; ++i) d.m_aDLFUHomeSquares[i] = Sq("a8"), b.dlfuSquares[i] = Sq("a8");

@@ -3,22 +3,24 @@
 
 #include "core/attackers.h"
 #include "search/engine_move.h"
-#include "search/search_test_util.h"
+#include "core/movegen.h"
+#include "parallel/position_with_context.h"
 
 namespace {
 
-struct TEngineFixture : TSolveFixture {
-    TEngineFixture(const std::string& fen, uint16_t plies) : TSolveFixture(fen, 4, 1) {
-        root->pliesLeft = root->rootPlies = plies;
-        root->pass = 1;
-        root->InitFromSquares(true);
-    }
-    bool NextSlotUntouched() const {
-        const TChessboard& slot = root->context->m_pPlySlots[root->pliesLeft];
-        const TChessboard blank{};
-        return std::memcmp(slot.squares, blank.squares, 64) == 0;
-    }
-};
+// The root of a fresh problem with the given plies, in the first pass.
+TPositionWithContext EnginePosition(const std::string& fen, uint16_t plies) {
+    TPositionWithContext f(fen, TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION});
+    f.SetPlies(plies);
+    f->pass = 1;
+    return f;
+}
+
+bool NextSlotUntouched(const TPositionWithContext& f) {
+    const TChessboard& slot = f->context->m_pPlySlots[f->pliesLeft];
+    const TChessboard blank{};
+    return std::memcmp(slot.squares, blank.squares, 64) == 0;
+}
 
 TMove Move(int from, int to, uint8_t kind = 0) { return TMove{uint8_t(from), uint8_t(to), kind, 0}; }
 
@@ -61,14 +63,14 @@ TEST(EngineMove, CaptureGainTable)
         {"4k3/8/4p3/3Q4/8/8/8/4K3 b - - 0 1", false, 9, false, false},
     };
     for (const Case& c : cases) {
-        TEngineFixture f(c.fen, c.white ? 9 : 8);
+        TPositionWithContext f = EnginePosition(c.fen, c.white ? 9 : 8);
         EXPECT_EQ(HasNoHangingPiece(*f.root, COLOR_BLACK), c.blackSafe) << c.fen;
         EXPECT_EQ(HasNoHangingPiece(*f.root, COLOR_WHITE), c.whiteSafe) << c.fen;
         const TChessboard before = *f.root;
         const int gain = c.white ? BestWhiteCaptureGain(*f.root) : BestBlackCaptureGain(*f.root);
         EXPECT_EQ(gain, c.gain) << c.fen;
         EXPECT_EQ(std::memcmp(&before, f.root, sizeof before), 0) << c.fen;
-        if (c.white ? c.blackSafe : c.whiteSafe) EXPECT_TRUE(f.NextSlotUntouched()) << c.fen;
+        if (c.white ? c.blackSafe : c.whiteSafe) EXPECT_TRUE(NextSlotUntouched(f)) << c.fen;
     }
 }
 
@@ -77,13 +79,13 @@ TEST(EngineMove, CheaperCaptureOfADefendedPieceNeedsTwoAttackers)
     // The queen on a5 hangs to the pawn; the knight on d5, defended by c6, is attacked only
     // by the rook on h5, so Rh5xd5 is passed over: b4xa5 (9, then Ra8xa5 takes 1 back) is
     // the last capture made at the top.
-    TEngineFixture f("r3k3/8/2p5/q2n3R/1P6/8/8/4K3 w - - 0 1", 9);
+    TPositionWithContext f = EnginePosition("r3k3/8/2p5/q2n3R/1P6/8/8/4K3 w - - 0 1", 9);
     EXPECT_EQ(BestWhiteCaptureGain(*f.root), 8);
     const TChessboard& slot = f.root->context->m_pPlySlots[f.root->pliesLeft];
     EXPECT_EQ(slot.lastMove.from, MakeSquare(1, 3));
     EXPECT_EQ(slot.lastMove.to, MakeSquare(0, 4));
     // With a second attacker behind the rook it takes.
-    TEngineFixture g("r3k3/8/2p5/q2n2RR/1P6/8/8/4K3 w - - 0 1", 9);
+    TPositionWithContext g = EnginePosition("r3k3/8/2p5/q2n2RR/1P6/8/8/4K3 w - - 0 1", 9);
     BestWhiteCaptureGain(*g.root);
     const TChessboard& slot2 = g.root->context->m_pPlySlots[g.root->pliesLeft];
     EXPECT_EQ(slot2.lastMove.to, MakeSquare(3, 4));
@@ -93,12 +95,12 @@ TEST(EngineMove, CaptureRecursionStaysWithinThePliesLeft)
 {
     // d5 hangs (three attackers, one defender). With one ply left only White's capture is
     // looked at; with none, nothing is made.
-    TEngineFixture f("7r/8/2k5/3p4/8/3R4/3R4/3QK3 w - - 0 1", 1);
+    TPositionWithContext f = EnginePosition("7r/8/2k5/3p4/8/3R4/3R4/3QK3 w - - 0 1", 1);
     EXPECT_EQ(BestWhiteCaptureGain(*f.root), 1);
-    TEngineFixture g("7r/8/2k5/3p4/8/3R4/3R4/3QK3 w - - 0 1", 0);
+    TPositionWithContext g = EnginePosition("7r/8/2k5/3p4/8/3R4/3R4/3QK3 w - - 0 1", 0);
     EXPECT_EQ(BestWhiteCaptureGain(*g.root), 0);
     // Near the top of the slots the recursion never goes beyond them.
-    TEngineFixture h("7r/8/2k5/3p4/8/3R4/3R4/3QK3 w - - 0 1", 599);
+    TPositionWithContext h = EnginePosition("7r/8/2k5/3p4/8/3R4/3R4/3QK3 w - - 0 1", 599);
     EXPECT_GE(BestWhiteCaptureGain(*h.root), 0);
 }
 
@@ -120,7 +122,7 @@ TEST(EngineMove, CentreTermAndMaterial)
         {"3rk3/8/8/8/8/8/8/4K3 b - - 0 1", Move(59, 35), 254, 500 - 40 + 5 * (2 + 2 + 1 + 1)},
     };
     for (const Case& c : cases) {
-        TEngineFixture f(c.fen, c.plies);
+        TPositionWithContext f = EnginePosition(c.fen, c.plies);
         TChessboard* after = CopyToNextPlySlot(*f.root);
         TMove m = c.move;
         ASSERT_EQ(f.root->IsWhiteToMove() ? PlayWhiteMove(*after, m) : PlayBlackMove(*after, m, false), MOVE_MADE)
@@ -132,7 +134,7 @@ TEST(EngineMove, CentreTermAndMaterial)
 TEST(EngineMove, ChoiceTakesTheBestAndTheFirstOfEquals)
 {
     // Taking the queen beats everything else.
-    TEngineFixture f("4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", 9);
+    TPositionWithContext f = EnginePosition("4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", 9);
     CMoveVector v;
     const TChessboard before = *f.root;
     EXPECT_GT(ChooseEngineMove(*f.root, v), 0u);
@@ -141,7 +143,7 @@ TEST(EngineMove, ChoiceTakesTheBestAndTheFirstOfEquals)
     EXPECT_EQ(std::memcmp(&before, f.root, sizeof before), 0);  // pass byte included
 
     // Only material, all moves equal: the first generated (from a1 on: the king on e1).
-    TEngineFixture g("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 9);
+    TPositionWithContext g = EnginePosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 9);
     CMoveVector w;
     ChooseEngineMove(*g.root, w);
     ASSERT_EQ(w.size(), 1u);
@@ -151,20 +153,20 @@ TEST(EngineMove, ChoiceTakesTheBestAndTheFirstOfEquals)
     EXPECT_EQ(w[0], first[0]);
 
     // Black to move takes the free rook on g2.
-    TEngineFixture h("4k3/8/8/3q4/8/8/6R1/4K3 b - - 0 1", 8);
+    TPositionWithContext h = EnginePosition("4k3/8/8/3q4/8/8/6R1/4K3 b - - 0 1", 8);
     CMoveVector b;
     ChooseEngineMove(*h.root, b);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0], Move(35, 14));
     // A rook that the king would take back is not taken: Qd5xd1 loses the queen.
-    TEngineFixture k("4k3/8/8/3q4/8/8/8/3RK3 b - - 0 1", 8);
+    TPositionWithContext k = EnginePosition("4k3/8/8/3q4/8/8/8/3RK3 b - - 0 1", 8);
     CMoveVector c;
     ChooseEngineMove(*k.root, c);
     ASSERT_EQ(c.size(), 1u);
     EXPECT_FALSE(c[0] == Move(35, 3));
 
     // No legal move: nothing is added; a unique vector keeps one copy.
-    TEngineFixture mate("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 8);
+    TPositionWithContext mate = EnginePosition("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 8);
     CMoveVector none;
     EXPECT_EQ(ChooseEngineMove(*mate.root, none), 0u);
     EXPECT_TRUE(none.empty());

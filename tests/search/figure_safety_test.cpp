@@ -45,7 +45,7 @@ TEST(BlackReplies, ExactlyOneLegalMoveTable) {
         {"7k/5K2/6P1/8/8/8/8/8 b", "", false},
     };
     for (const auto& c : cases) {
-        TWithContext b(Fen(c.fen));
+        TPositionWithContext b(Fen(c.fen));
         TChessboard before = *b;
         EXPECT_EQ(HasBlackExactlyOneLegalMove(*b), c.expected) << c.fen;
         EXPECT_TRUE(SameRecord(*b, before)) << c.fen;
@@ -161,7 +161,7 @@ TEST(WhitePieceSafety, MobilityTable) {
 // not in check, the single-reply test equals the count of Black's legal moves, and Black
 // taking the piece that has just moved is always a legal capture.
 TEST(PiecePredicatesCorpus, AgreeWithLegalMoves) {
-    CContextBoard holder;
+    TPositionWithContext holder;
     int pieces = 0, replies = 0, captures = 0;
     for (TChessboard* p : Corpus().m_vPositions) {
         TChessboard& b = holder.Load(*p);
@@ -209,7 +209,7 @@ TEST(PiecePredicatesCorpus, AgreeWithLegalMoves) {
 
 // A single legal reply is rare in random positions: king hunts near the edge give many.
 TEST(PiecePredicatesCorpus, SingleReplyOnKingHunts) {
-    CContextBoard holder;
+    TPositionWithContext holder;
     std::mt19937 rng(7);
     int singles = 0;
     for (int i = 0; i < 3000; ++i) {

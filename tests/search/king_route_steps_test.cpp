@@ -24,7 +24,7 @@ void FillOpenMap(TKingRouteMap& map, uint8_t goal) {
 }  // namespace
 
 TEST(KingRouteSteps, LastStepAndItsEdgeCases) {
-    TWithContext b(Fen("7k/8/8/8/8/8/8/K7 w"));
+    TPositionWithContext b(Fen("7k/8/8/8/8/8/8/K7 w"));
     TKingRouteMap map;
     TRouteSquareList none;
     uint8_t out = 0;
@@ -68,7 +68,7 @@ TEST(KingRouteSteps, LastStepAndItsEdgeCases) {
 }
 
 TEST(KingRouteSteps, KeySquareRace) {
-    TWithContext b(Fen("7k/8/8/8/8/8/8/K7 w"));
+    TPositionWithContext b(Fen("7k/8/8/8/8/8/8/K7 w"));
     TSearchDataBlock& data = (*b).context->m_SearchData;
     data.m_chKeySquare1 = Sq("c6");
     data.m_chKeySquare2 = Sq("a4");
@@ -94,7 +94,7 @@ TEST(KingRouteSteps, KeySquareRace) {
     EXPECT_EQ(EvaluateWhiteKingKeySquareRace(*b, &map, -1, &flag, &out), 1);
 
     // A black piece on K1 and the white king on K2: 0, and K1 is the square to go to.
-    TWithContext c(Fen("7k/8/2n5/8/K7/8/8/8 w"));
+    TPositionWithContext c(Fen("7k/8/2n5/8/K7/8/8/8 w"));
     TSearchDataBlock& d2 = (*c).context->m_SearchData;
     d2.m_chKeySquare1 = Sq("c6");
     d2.m_chKeySquare2 = Sq("a4");

@@ -5,7 +5,7 @@
 #include "core/movegen.h"
 #include "core/position_test_util.h"
 #include "heuristics/heuristic_bits.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "search/legal_filters.h"
 #include "core/lines.h"
 #include "search/predicate_test_util.h"
@@ -67,7 +67,8 @@ TEST(LegalFilters, Castling) {
 }
 
 TEST(LegalFilters, FrozenSquaresOfTheSingleQueenMate) {
-    TChessboard b(true);
+    TPositionWithContext bOwner;
+    TChessboard& b = *bOwner;
     b.squares[Sq("e1")] = WHITE_KING;
     b.squares[Sq("h1")] = WHITE_ROOK;
     b.squares[Sq("a8")] = BLACK_KING;
@@ -80,7 +81,6 @@ TEST(LegalFilters, FrozenSquaresOfTheSingleQueenMate) {
     EXPECT_EQ(FilterPinnedWhiteMoves(b, moves, 2), 1);
     b.Heur = 0;
     EXPECT_EQ(Filtered(b, {"e1e2", "e1g1"}, true), Texts({"e1e2", "e1g1"}));
-    FreeSearchContext(&b);
 }
 
 TEST(LinePredicates, PinLineOfTheBlackKing) {

@@ -4,17 +4,9 @@
 #include <string>
 
 #include "search/mate_analysis.h"
-#include "search/search_test_util.h"
+#include "parallel/position_with_context.h"
 
 namespace {
-
-// A position of a fresh problem with its context; plies give the side to move.
-struct TAnalysisFixture : TSolveFixture {
-    TAnalysisFixture(const std::string& fen, uint16_t plies) : TSolveFixture(fen, 4, 1) {
-        root->pliesLeft = root->rootPlies = plies;
-        root->InitFromSquares(true);
-    }
-};
 
 std::vector<std::string> ThreatTexts(const TThreatMap& map, uint16_t length) {
     std::vector<std::string> v;
@@ -45,7 +37,7 @@ TEST(MateAnalysis, GradesOfBlackMates)
         {"7k/8/5K2/8/8/8/8/7R b - - 0 1", MATE_GRADE_NONE},
     };
     for (const Case& c : cases) {
-        TAnalysisFixture f(c.fen, 2);
+        TPositionWithContext f(c.fen, TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 2});
         const TChessboard before = *f.root;
         EXPECT_EQ(f.root->IsCheckmate(true), c.grade) << c.fen;
         EXPECT_EQ(f.root->IsCheckmate(false), c.grade ? MATE_GRADE_PLAIN : MATE_GRADE_NONE) << c.fen;
@@ -55,36 +47,36 @@ TEST(MateAnalysis, GradesOfBlackMates)
 
 TEST(MateAnalysis, WhiteMatedOrNot)
 {
-    TAnalysisFixture mated("8/8/8/8/8/2k5/1q6/K7 w - - 0 1", 3);
+    TPositionWithContext mated("8/8/8/8/8/2k5/1q6/K7 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 3});
     EXPECT_EQ(mated.root->IsCheckmate(true), MATE_GRADE_PLAIN);
-    TAnalysisFixture escapes("8/8/8/8/8/2k5/1q5R/K7 w - - 0 1", 3);
+    TPositionWithContext escapes("8/8/8/8/8/2k5/1q5R/K7 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 3});
     EXPECT_EQ(escapes.root->IsCheckmate(true), MATE_GRADE_NONE);
-    TAnalysisFixture quiet("8/8/8/8/8/2k5/8/K7 w - - 0 1", 3);
+    TPositionWithContext quiet("8/8/8/8/8/2k5/8/K7 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 3});
     EXPECT_EQ(quiet.root->IsCheckmate(true), MATE_GRADE_NONE);
 }
 
 TEST(MateAnalysis, PinnedSquareOfASlider)
 {
-    TAnalysisFixture f("R4b1k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 2);
+    TPositionWithContext f("R4b1k/6Q1/5K2/8/8/8/8/8 b - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 2});
     EXPECT_EQ(f.root->GetSquarePinnedBySlider(MakeSquare(0, 7)), MakeSquare(5, 7));
     // The queen on g7 touches the king: nothing between.
     EXPECT_EQ(f.root->GetSquarePinnedBySlider(MakeSquare(6, 6)), 0);
     // A rook along the line of a black rook does not pin it.
-    TAnalysisFixture g("R4r1k/8/5K2/8/8/8/8/8 b - - 0 1", 2);
+    TPositionWithContext g("R4r1k/8/5K2/8/8/8/8/8 b - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 2});
     EXPECT_EQ(g.root->GetSquarePinnedBySlider(MakeSquare(0, 7)), 0);
 }
 
 TEST(MateAnalysis, ThreatsShortestOnly)
 {
     // If Black could pass, Ra1-a8 mates at once.
-    TAnalysisFixture one("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 6);
+    TPositionWithContext one("7k/8/6K1/8/8/8/8/R7 b - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 6});
     TThreatMap map;
     EXPECT_EQ(one.root->AnalyseThreat(7, map), 1u);
     EXPECT_EQ(ThreatTexts(map, 1), std::vector<std::string>{"Ra1-a8"});
     EXPECT_EQ(map.size(), 1u);
 
     // No mate in one, mates in two (Kf6-f7 among them).
-    TAnalysisFixture two("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 6);
+    TPositionWithContext two("7k/8/5K2/8/8/8/8/R7 b - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 6});
     TThreatMap map2;
     const uint32_t n = two.root->AnalyseThreat(7, map2);
     EXPECT_GE(n, 1u);
@@ -95,13 +87,13 @@ TEST(MateAnalysis, ThreatsShortestOnly)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Kf6-f7"), texts.end());
 
     // Two plies left: only mates in one are looked for.
-    TAnalysisFixture shortOne("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 2);
+    TPositionWithContext shortOne("7k/8/5K2/8/8/8/8/R7 b - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 2});
     TThreatMap map3;
     EXPECT_EQ(shortOne.root->AnalyseThreat(7, map3), 0u);
     EXPECT_TRUE(map3.empty());
 
     // Black in check: nothing, the map untouched.
-    TAnalysisFixture check("7k/8/5K2/8/8/8/8/7R b - - 0 1", 6);
+    TPositionWithContext check("7k/8/5K2/8/8/8/8/7R b - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 6});
     TThreatMap map4;
     map4[5].push_back({TMove{1, 2, 0, 0}, "x"});
     EXPECT_EQ(check.root->AnalyseThreat(7, map4), 0u);
@@ -112,12 +104,12 @@ TEST(MateAnalysis, ThreatsShortestOnly)
 TEST(MateAnalysis, ThreatOfAKeyMove)
 {
     // Kf6-g6 threatens Ra1-a8 mate.
-    TAnalysisFixture f("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 5);
+    TPositionWithContext f("7k/8/5K2/8/8/8/8/R7 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 5});
     TThreatMap map;
     EXPECT_EQ(f.root->AnalyseMoveThreat(TMove{MakeSquare(5, 5), MakeSquare(6, 5), 0, 0}, map), 1u);
     EXPECT_EQ(ThreatTexts(map, 1), std::vector<std::string>{"Ra1-a8"});
     // A mating move has no threat.
-    TAnalysisFixture g("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 5);
+    TPositionWithContext g("7k/8/6K1/8/8/8/8/R7 w - - 0 1", TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 5});
     TThreatMap map2;
     EXPECT_EQ(g.root->AnalyseMoveThreat(TMove{0, 56, 0, 0}, map2), 0u);
     // One ply left: no threat.
@@ -142,7 +134,7 @@ TEST(MateAnalysis, SafeQueenPromotion)
         {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", true},
     };
     for (const Case& c : cases) {
-        TAnalysisFixture f(c.fen, 5);
+        TPositionWithContext f(c.fen, TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION, 5});
         ASSERT_EQ(f.root->blackKingChecker, NO_SQUARE) << c.fen;
         EXPECT_EQ(HasMateInOneOrSafeQueenPromotion(*f.root), c.expected) << c.fen;
     }

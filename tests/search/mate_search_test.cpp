@@ -22,7 +22,7 @@ class MateSearchKeys : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(MateSearchKeys, AllKeysAndNothingElse) {
     const TCase& c = GetParam();
-    TSolveFixture f(c.fen, c.moves, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f(c.fen, TProblemRoot{c.moves, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(oracle::Keys(*f.root, c.moves), c.keys) << "oracle, " << c.fen;
     CMoveVector keys;
     const int8_t r = SolveRoot(*f.root, uint16_t(2 * c.moves - 1), &keys, false, false, false, false, false, 1);
@@ -30,7 +30,7 @@ TEST_P(MateSearchKeys, AllKeysAndNothingElse) {
     EXPECT_EQ(SortedTexts(keys), c.keys) << c.fen;
     EXPECT_EQ(f.root->context->m_SearchData.m_bRunStopped, 0);
     CMoveVector problemKeys;
-    for (TMove m : f.problem.CopySolutions()) problemKeys.AddMove(m);
+    for (TMove m : f.Problem().CopySolutions()) problemKeys.AddMove(m);
     EXPECT_EQ(SortedTexts(problemKeys), c.keys);
 }
 
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 // rank: the keys are the moves that keep the net, as the oracle finds them.
 TEST(MateSearch, EnPassantInTheSolution) {
     const char* fen = "5B2/3pN3/8/R3P2k/5P2/5K2/8/4B3 w - - 0 1";
-    TSolveFixture f(fen, 2, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f(fen, TProblemRoot{2, SOLVE_MODE_ALL_SOLUTIONS});
     const std::vector<std::string> expected = oracle::Keys(*f.root, 2);
     ASSERT_FALSE(expected.empty());
     CMoveVector keys;
@@ -65,15 +65,15 @@ TEST(MateSearch, EnPassantInTheSolution) {
 }
 
 TEST(MateSearch, FirstKeyOnlyWhenAskedFor) {
-    TSolveFixture f("k7/1R6/1K6/8/8/8/8/7R w - - 0 1", 1, SOLVE_MODE_FIRST_SOLUTION);
+    TPositionWithContext f("k7/1R6/1K6/8/8/8/8/7R w - - 0 1", TProblemRoot{1, SOLVE_MODE_FIRST_SOLUTION});
     CMoveVector keys;
     EXPECT_EQ(SolveRoot(*f.root, 1, &keys, false, false, false, false, false, 1), 1);
     EXPECT_EQ(keys.size(), 1u);
 }
 
 TEST(MateSearch, StopIsNotNoSolution) {
-    TSolveFixture f("k7/8/8/8/8/8/8/K7 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
-    f.problem.RequestStop();
+    TPositionWithContext f("k7/8/8/8/8/8/8/K7 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
+    f.Problem().RequestStop();
     CMoveVector keys;
     EXPECT_EQ(SolveRoot(*f.root, 5, &keys, false, false, false, false, false, 1), 0);
     EXPECT_EQ(f.root->context->m_SearchData.m_bRunStopped, 1);
@@ -81,10 +81,10 @@ TEST(MateSearch, StopIsNotNoSolution) {
 
 TEST(MateSearch, ShortSolversAnswerWithinTheirPlies) {
     // A mate in one is also a mate within 3 and 5 plies; a bare king is never mated.
-    TSolveFixture two("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 2, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext two("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", TProblemRoot{2, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_TRUE(IsMateInTwo(*two.root));
     EXPECT_TRUE(IsMateInThree(*two.root));
-    TSolveFixture bare("k7/8/8/8/8/8/8/K7 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext bare("k7/8/8/8/8/8/8/K7 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_FALSE(IsMateInThree(*bare.root));
 }
 

@@ -167,7 +167,7 @@ TEST(ForcedMateBuilders, PromotionTable) {
         {"7K/4P3/8/8/8/8/8/k6r w", "", {}},
     };
     for (const auto& c : cases) {
-        TWithContext b(Fen(c.fen));
+        TPositionWithContext b(Fen(c.fen));
         TChessboard before = *b;
         TMove moves[MOVE_LIST_CAPACITY];
         uint8_t n = AddWhitePromotionMoves(*b, 0, moves);
@@ -201,7 +201,7 @@ TEST(ForcedMateBuilders, SixthRankBatteryAndEvasionTables) {
         {"7k/2P5/b7/4r3/8/8/8/4K3 w", AddCheckingOrThreateningWhiteEvasions, {}},
     };
     for (const auto& c : cases) {
-        TWithContext b(Fen(c.fen));
+        TPositionWithContext b(Fen(c.fen));
         TChessboard before = *b;
         TMove moves[MOVE_LIST_CAPACITY];
         uint8_t n = c.builder(*b, 0, moves);
@@ -218,7 +218,7 @@ TEST(ForcedMateBuilders, SixthRankBatteryAndEvasionTables) {
 // steps to the 7th rank onto a square no black piece can take at once; evasions that check
 // or leave a checking promotion; rear-piece moves along a line through the black king.
 TEST(ForcedMateBuilders, ListsAreLegalWithTheirPropertyOnCorpus) {
-    CContextBoard holder;
+    TPositionWithContext holder;
     int built = 0;
     for (TChessboard* p : Corpus().m_vPositions) {
         if (!corpus::IsWhiteToMove(*p)) continue;

@@ -21,7 +21,7 @@ TChessboard& Play(TChessboard& from, const char* text) {
 }
 
 TEST(MoveSteps, NextWhitePieceAndCheckEvasions) {
-    TSolveFixture f("k7/8/8/8/8/8/8/R3K3 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("k7/8/8/8/8/8/8/R3K3 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     TMove moves[256];
     uint8_t count = 0, next = 0;
     ASSERT_TRUE(GenerateNextWhitePieceMoves(*f.root, moves, &count, &next));
@@ -31,7 +31,7 @@ TEST(MoveSteps, NextWhitePieceAndCheckEvasions) {
     EXPECT_EQ(next, 5);  // then the king on e1
     EXPECT_FALSE(GenerateNextWhitePieceMoves(*f.root, moves, &count, &next));
     // In check the evasions are added to the count given.
-    TSolveFixture check("1k2r3/8/8/8/8/8/8/R3K3 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext check("1k2r3/8/8/8/8/8/8/R3K3 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     count = 7;
     next = 0;
     EXPECT_FALSE(GenerateNextWhitePieceMoves(*check.root, moves + 7, &count, &next));
@@ -39,14 +39,14 @@ TEST(MoveSteps, NextWhitePieceAndCheckEvasions) {
 }
 
 TEST(MoveSteps, GeometryOfStoredMoves) {
-    TSolveFixture f("r3k3/8/8/3pP3/8/8/8/4K2R w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("r3k3/8/8/3pP3/8/8/8/4K2R w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_TRUE(IsMoveGeometryValid(*f.root, MoveFrom("e1g1")));  // rights are not looked at
     EXPECT_FALSE(IsMoveGeometryValid(*f.root, MoveFrom("e1c1")));  // no rook on a1
     EXPECT_TRUE(IsMoveGeometryValid(*f.root, MoveFrom("h1e1")));  // the piece on the target is not looked at
     EXPECT_FALSE(IsMoveGeometryValid(*f.root, MoveFrom("h1g2")));
     EXPECT_FALSE(IsMoveGeometryValid(*f.root, MoveFrom("e1e1")));  // a pass outside one-colour play
     // En passant: only the neighbour square and the last double step are examined.
-    TSolveFixture ep("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext ep("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     TChessboard& step = Play(Play(*ep.root, "e1f1"), "d7d5");
     EXPECT_TRUE(IsMoveGeometryValid(step, MoveFrom("e5d6")));
     EXPECT_TRUE(IsMoveGeometryValid(step, MoveFrom("e5f6")));  // the target square itself is not compared
@@ -56,7 +56,7 @@ TEST(MoveSteps, GeometryOfStoredMoves) {
 TEST(MoveSteps, OrderingOfWhiteMoves) {
     // A check first, a quiet move, a piece left en prise last among accepted moves, a
     // refused move at the end.
-    TSolveFixture f("k7/8/1K6/8/8/3p4/8/N6R w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("k7/8/1K6/8/8/3p4/8/N6R w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     TMove moves[4] = {MoveFrom("a1c2"), MoveFrom("h1h2"), MoveFrom("h1h8"), MoveFrom("h1a8")};
     // a1c2: the knight on c2 can be taken by the pawn d3; h1a8 is refused (the king there).
     const uint8_t accepted = ScoreAndSortWhiteMoves(*f.root, 4, moves);
@@ -67,7 +67,7 @@ TEST(MoveSteps, OrderingOfWhiteMoves) {
 }
 
 TEST(CastlingRights, DerivedFromTheLine) {
-    TSolveFixture f("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", 7, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", TProblemRoot{7, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(HasNoCastlingOrEnPassantRights(*f.root), 0);
     TChessboard& a = Play(*f.root, "e1f1");
     TChessboard& b = Play(a, "a8b8");
@@ -77,31 +77,31 @@ TEST(CastlingRights, DerivedFromTheLine) {
     EXPECT_TRUE(HasCastlingRight(c, false, true));   // Black's king side stays
     EXPECT_FALSE(HasCastlingRight(c, false, false));  // the a8 rook moved
     EXPECT_EQ(HasNoCastlingOrEnPassantRights(c), 0);
-    TSolveFixture none("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext none("4k3/8/8/8/8/8/8/4K3 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(HasNoCastlingOrEnPassantRights(*none.root), 1);
     none.root->playFlags = 1;  // one-colour play
     EXPECT_EQ(HasNoCastlingOrEnPassantRights(*none.root), 0);
 }
 
 TEST(CastlingRights, EnPassant) {
-    TSolveFixture f("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1", TProblemRoot{5, SOLVE_MODE_ALL_SOLUTIONS});
     TChessboard& step = Play(Play(*f.root, "e1f1"), "d7d5");
     EXPECT_EQ(HasNoCastlingOrEnPassantRights(step), 0);
     // Black's double step with White pawns beside the target: both listed, left first.
-    TSolveFixture b("4k3/3p4/8/2P1P3/8/8/8/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext b("4k3/3p4/8/2P1P3/8/8/8/4K3 w - - 0 1", TProblemRoot{5, SOLVE_MODE_ALL_SOLUTIONS});
     TChessboard& blackToMove = Play(*b.root, "e1f1");
     uint8_t squares[2];
     ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(blackToMove, MoveFrom("d7d5"), squares), 2);
     EXPECT_EQ(squares[0], Sq("c5"));
     EXPECT_EQ(squares[1], Sq("e5"));
     // No black pawn beside the target square: nothing.
-    TSolveFixture d("8/8/8/8/8/8/K2P3r/7k w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext d("8/8/8/8/8/8/K2P3r/7k w - - 0 1", TProblemRoot{5, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*d.root, MoveFrom("d2d4"), squares), 0);
     // The pawn e4 could take on d3, but the double step uncovers the rook a2 on the black
     // king h2: the check comes first, nothing is listed. Without the rook e4 is listed.
-    TSolveFixture uncovers("8/8/8/8/4p3/8/R2P3k/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext uncovers("8/8/8/8/4p3/8/R2P3k/4K3 w - - 0 1", TProblemRoot{5, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(ListEnPassantCapturersOfDoubleStep(*uncovers.root, MoveFrom("d2d4"), squares), 0);
-    TSolveFixture open("8/8/8/8/4p3/8/3P3k/4K3 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext open("8/8/8/8/4p3/8/3P3k/4K3 w - - 0 1", TProblemRoot{5, SOLVE_MODE_ALL_SOLUTIONS});
     ASSERT_EQ(ListEnPassantCapturersOfDoubleStep(*open.root, MoveFrom("d2d4"), squares), 1);
     EXPECT_EQ(squares[0], Sq("e4"));
 }
@@ -126,16 +126,16 @@ TEST(CastlingRights, EnPassantAfterTheLastMove) {
 }
 
 TEST(NodePredicates, MateThreatAfterAPassAndPiecesEnPrise) {
-    TSolveFixture f("k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("k7/8/1K6/8/8/8/8/7R w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     TChessboard& quiet = Play(*f.root, "h1h2");
     EXPECT_TRUE(MateInOneAfterBlackPass(quiet));  // Rh8 would mate
     // A knight attacked by a pawn is en prise; a rook that took a queen is not.
-    TSolveFixture n("k7/8/8/2p5/8/8/8/K2N4 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext n("k7/8/8/2p5/8/8/8/K2N4 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_TRUE(IsLastMovedWhitePieceEnPrise(Play(*n.root, "d1b4")));
-    TSolveFixture r("k7/8/8/3q4/8/8/8/K2R4 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext r("k7/8/8/3q4/8/8/8/K2R4 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_FALSE(IsLastMovedWhitePieceEnPrise(Play(*r.root, "d1d5")));
     // A bishop attacked only by the king and guarded by a rook is safe.
-    TSolveFixture g("8/8/8/3k4/8/8/8/K3R3 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext g("8/8/8/3k4/8/8/8/K3R3 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     TChessboard& bishopBoard = *g.root;
     bishopBoard.squares[Sq("h1")] = WHITE_BISHOP;
     bishopBoard.InitFromSquares(false);

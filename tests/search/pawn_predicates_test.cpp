@@ -18,7 +18,6 @@ using predicates_test::After;
 using predicates_test::ExpectOnPositions;
 using predicates_test::Fen;
 using predicates_test::SameRecord;
-using predicates_test::TWithContext;
 
 TEST(WhitePawnPredicates, SafeAndUnstoppablePromotion) {
     ExpectOnPositions(
@@ -71,11 +70,11 @@ TEST(WhitePawnPredicates, CountsAheadAndBishops) {
 }
 
 TEST(WhitePawnPredicates, ListedPawnFreeRun) {
-    TWithContext w(Fen("8/8/8/8/8/8/1P4P1/K6k w"));
+    TPositionWithContext w(Fen("8/8/8/8/8/8/1P4P1/K6k w"));
     (*w).context->m_SearchData.m_WatchedWhitePawns.Insert(Sq("b2"));
     EXPECT_TRUE(HasListedWhitePawnFreeRunNearFile(*w, Sq("c5")));
     EXPECT_FALSE(HasListedWhitePawnFreeRunNearFile(*w, Sq("e5")));  // more than a file away
-    TWithContext guarded(Fen("8/8/8/p7/8/8/1P6/K6k w"));
+    TPositionWithContext guarded(Fen("8/8/8/p7/8/8/1P6/K6k w"));
     (*guarded).context->m_SearchData.m_WatchedWhitePawns.Insert(Sq("b2"));
     EXPECT_FALSE(HasListedWhitePawnFreeRunNearFile(*guarded, Sq("b5")));
 }
@@ -192,12 +191,12 @@ TEST(BlackPawnPredicates, NearPromotionAndKingRelease) {
 }
 
 TEST(BlackPawnPredicates, PawnUnblocksListedFigure) {
-    TWithContext w(Fen("8/8/8/8/8/8/1p6/b1K4k b"));
+    TPositionWithContext w(Fen("8/8/8/8/8/8/1p6/b1K4k b"));
     TSearchData& d = (*w).context->m_SearchData;
     d.m_nDLFUCount = 1;
     d.m_DLFUBlockedFigures.Insert(Sq("a1"));
     EXPECT_TRUE(CanBlackPawnUnblockListedFigure(*w));
-    TWithContext stuck(Fen("7K/8/8/8/8/8/1p6/bR5k b"));
+    TPositionWithContext stuck(Fen("7K/8/8/8/8/8/1p6/bR5k b"));
     TSearchData& s = (*stuck).context->m_SearchData;
     s.m_nDLFUCount = 1;
     s.m_DLFUBlockedFigures.Insert(Sq("a1"));

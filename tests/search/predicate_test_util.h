@@ -1,7 +1,7 @@
 #pragma once
 // Positions for the predicate tests: a FEN placement with the side to move, optionally
 // reached by one move from a parent (so that the last move, en passant and capture tests
-// see a line), optionally with a search context of its own.
+// see a line); TPositionWithContext gives one a search context of its own.
 #include <deque>
 #include <initializer_list>
 #include <string>
@@ -10,7 +10,7 @@
 #include "core/chessboard.h"
 #include "core/position_corpus.h"
 #include "core/position_test_util.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 
 namespace predicates_test {
 
@@ -41,24 +41,6 @@ inline TChessboard& After(const std::string& parentFen, const std::string& move)
     corpus::PlayMoveOnCopy(parent, MoveFrom(move), child);
     return child;
 }
-
-// A position with its own search context, freed with the object.
-struct TWithContext {
-    TChessboard* m_pBoard;
-    explicit TWithContext(const TChessboard& b) : m_pBoard(new TChessboard(true)) {
-        TSearchContext* context = m_pBoard->context;
-        *m_pBoard = b;
-        m_pBoard->context = context;
-        context->m_SearchData.m_pRootPos = m_pBoard;
-    }
-    ~TWithContext() {
-        FreeSearchContext(m_pBoard);
-        delete m_pBoard;
-    }
-    TWithContext(const TWithContext&) = delete;
-    TWithContext& operator=(const TWithContext&) = delete;
-    TChessboard& operator*() { return *m_pBoard; }
-};
 
 inline bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

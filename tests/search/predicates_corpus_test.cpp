@@ -10,7 +10,7 @@
 #include "core/attacks.h"
 #include "core/movegen.h"
 #include "core/position_corpus.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "search/attack_predicates.h"
 #include "search/black_attack_tests.h"
 #include "search/capture_predicates.h"
@@ -296,7 +296,7 @@ TEST(PredicatesCorpus, ImmediateGainAgreesWithLegalCaptures) {
 }
 
 TEST(PredicatesCorpus, EveryPredicateLeavesThePositionUnchanged) {
-    auto context = std::make_unique<TChessboard>(true);
+    TPositionWithContext context;
     int n = 0;
     for (TChessboard* pb : Corpus().m_vPositions) {
         // A copy with a search context of its own, so that the context-reading predicates
@@ -389,5 +389,4 @@ TEST(PredicatesCorpus, EveryPredicateLeavesThePositionUnchanged) {
             }
         }
     }
-    FreeSearchContext(context.get());
 }

@@ -163,55 +163,55 @@ TEST(LastMove, QueenAndPawnNet) {
 
 TEST(BlackGain, MovedPieceAndHeavyPieces) {
     // The queen steps into a pawn's capture: 9; with the pawn pinned on its rank: 0.
-    TWithContext free(After("4k3/8/3p4/8/8/8/8/Q3K3 w", "a1e5"));
+    TPositionWithContext free(After("4k3/8/3p4/8/8/8/8/Q3K3 w", "a1e5"));
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*free, 0), 9);
     EXPECT_EQ((*free).context->m_chThreatenedHeavySquare, NO_SQUARE);
-    TWithContext pinned(After("8/8/k2p3R/8/8/8/8/Q3K3 w", "a1e5"));
+    TPositionWithContext pinned(After("8/8/k2p3R/8/8/8/8/Q3K3 w", "a1e5"));
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*pinned, 0), 0);
     // An even exchange on the knight: 0, or 2 with the tie flag.
-    TWithContext even(After("4k3/2b5/8/8/3P4/5N2/8/4K3 w", "f3e5"));
+    TPositionWithContext even(After("4k3/2b5/8/8/3P4/5N2/8/4K3 w", "f3e5"));
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*even, 0), 0);
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*even, 1), 2);
     EXPECT_EQ((*even).context->m_chThreatenedHeavySquare, NO_SQUARE);
     // ... unless the lone white rook elsewhere is winnable for more: its square is kept.
-    TWithContext rook(After("4k2r/2b4R/8/8/3P4/5N2/8/4K3 w", "f3e5"));
+    TPositionWithContext rook(After("4k2r/2b4R/8/8/3P4/5N2/8/4K3 w", "f3e5"));
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*rook, 1), 5);
     EXPECT_EQ((*rook).context->m_chThreatenedHeavySquare, Sq("h7"));
     EXPECT_EQ(GetWinnableWhiteQueenOrRookValue(*rook), 5);
     // Discovered check by the bishop a1, the knight g6 next to the king and unprotected.
-    TWithContext knight(After("8/6k1/8/4N3/8/8/8/B3K3 w", "e5g6"));
+    TPositionWithContext knight(After("8/6k1/8/4N3/8/8/8/B3K3 w", "e5g6"));
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*knight, 0), 3);
-    TWithContext knightRooks(After("r7/6k1/8/4N3/8/8/8/B3K3 w", "e5g6"));
+    TPositionWithContext knightRooks(After("r7/6k1/8/4N3/8/8/8/B3K3 w", "e5g6"));
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*knightRooks, 0), 2);
 }
 
 TEST(BlackGain, KingCaptureOnTheEdge) {
     // Rh8: the king g7 takes it, leaving the knight f6 to the bishop d4: 5 - 3.
-    TWithContext b(After("8/6k1/5n2/8/3B4/8/P7/Q3K2R w", "h1h8"));
+    TPositionWithContext b(After("8/6k1/5n2/8/3B4/8/P7/Q3K2R w", "h1h8"));
     TChessboard before = *b;
     EXPECT_EQ(GetLossOfBlackKingEdgeCapture(*b, 7, 7), 3);
     EXPECT_TRUE(SameRecord(*b, before));
     EXPECT_EQ(GetBlackGainAgainstLastWhiteMove(*b, 0), 2);
     // With the knight defended by a pawn the capture costs nothing.
-    TWithContext guarded(After("8/6k1/5n2/4p3/3B4/8/P7/Q3K2R w", "h1h8"));
+    TPositionWithContext guarded(After("8/6k1/5n2/4p3/3B4/8/P7/Q3K2R w", "h1h8"));
     EXPECT_EQ(GetLossOfBlackKingEdgeCapture(*guarded, 7, 7), 0);
     // Not an edge square: 0 without a move.
     EXPECT_EQ(GetLossOfBlackKingEdgeCapture(*b, 6, 6), 0);
 }
 
 TEST(BlackGain, WinnableQueenOrRook) {
-    TWithContext pawn(Fen("4k3/8/4p3/3Q4/8/8/8/4K3 b"));
+    TPositionWithContext pawn(Fen("4k3/8/4p3/3Q4/8/8/8/4K3 b"));
     EXPECT_EQ(GetWinnableWhiteQueenOrRookValue(*pawn), 9);
     EXPECT_EQ((*pawn).context->m_chThreatenedHeavySquare, Sq("d5"));
-    TWithContext two(Fen("4k3/8/4p3/3Q4/8/8/8/Q3K3 b"));
+    TPositionWithContext two(Fen("4k3/8/4p3/3Q4/8/8/8/Q3K3 b"));
     EXPECT_EQ(GetWinnableWhiteQueenOrRookValue(*two), 0);  // two queens
     // A lone rook guarded by the rook d8: won unless White covers it.
-    TWithContext rook(Fen("3rk3/8/8/3R4/8/8/8/4K3 b"));
+    TPositionWithContext rook(Fen("3rk3/8/8/3R4/8/8/8/4K3 b"));
     EXPECT_EQ(GetWinnableWhiteQueenOrRookValue(*rook), 5);
     EXPECT_EQ((*rook).context->m_chThreatenedHeavySquare, Sq("d5"));
-    TWithContext covered(Fen("3rk3/8/8/3R4/8/1B6/8/4K3 b"));
+    TPositionWithContext covered(Fen("3rk3/8/8/3R4/8/1B6/8/4K3 b"));
     EXPECT_EQ(GetWinnableWhiteQueenOrRookValue(*covered), 0);
     // The piece that has just moved is not counted here.
-    TWithContext moved(After("3rk3/8/8/8/8/8/8/3RK3 w", "d1d5"));
+    TPositionWithContext moved(After("3rk3/8/8/8/8/8/8/3RK3 w", "d1d5"));
     EXPECT_EQ(GetWinnableWhiteQueenOrRookValue(*moved), 0);
 }

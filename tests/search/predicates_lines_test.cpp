@@ -343,7 +343,7 @@ TEST(SquareLines, ImmobilisingPinOnKeyLine) {
     // Key square e2 on the king's file, straight mode: knight e5 then the rook e1 beyond
     // other pieces.
     TChessboard base = Fen("4k3/8/4p3/4n3/4P3/8/8/4R1K1 w");
-    TWithContext b(base);
+    TPositionWithContext b(base);
     (*b).context->m_chKeyLineSquare = Sq("e2");
     (*b).context->m_bKeyLineStraight = 1;
     uint8_t out[2] = {0, 0};
@@ -351,7 +351,7 @@ TEST(SquareLines, ImmobilisingPinOnKeyLine) {
     FindImmobilisingWhitePinOnLine(*b, out);
     EXPECT_EQ(out[0], NO_SQUARE);
     EXPECT_EQ(out[1], 0);
-    TWithContext k(Fen("4k3/8/8/4n3/4P3/8/8/4R1K1 w"));
+    TPositionWithContext k(Fen("4k3/8/8/4n3/4P3/8/8/4R1K1 w"));
     (*k).context->m_chKeyLineSquare = Sq("e2");
     (*k).context->m_bKeyLineStraight = 1;
     FindImmobilisingWhitePinOnLine(*k, out);
@@ -361,7 +361,7 @@ TEST(SquareLines, ImmobilisingPinOnKeyLine) {
     FindImmobilisingWhitePinOnLine(*k, out);
     EXPECT_EQ(out[0], NO_SQUARE);
     // Diagonal mode: rook d7 between the king and the bishop a4.
-    TWithContext d(Fen("4k3/3r4/8/8/B7/8/8/6K1 w"));
+    TPositionWithContext d(Fen("4k3/3r4/8/8/B7/8/8/6K1 w"));
     (*d).context->m_chKeyLineSquare = Sq("b5");
     (*d).context->m_bKeyLineStraight = 0;
     FindImmobilisingWhitePinOnLine(*d, out);

@@ -10,15 +10,15 @@ namespace {
 const char* const kMateInTwo = "k7/8/2K5/8/8/8/8/7R w - - 0 1";
 
 TEST(QuickerMate, LimitsAndBookkeeping) {
-    TSolveFixture f(kMateInTwo, 4, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f(kMateInTwo, TProblemRoot{4, SOLVE_MODE_ALL_SOLUTIONS});
     TChessboard& b = *f.root;
     TSearchData& d = b.context->m_SearchData;
     ASSERT_TRUE(oracle::Keys(b, 1).empty());
     ASSERT_FALSE(oracle::Keys(b, 2).empty());
-    f.problem.m_nNodes = 1234;
+    f.Problem().m_nNodes = 1234;
     EXPECT_TRUE(LookForQuickerMate<3>(b));   // a mate in exactly Depth plies
     EXPECT_FALSE(LookForQuickerMate<1>(b));  // not within one ply
-    EXPECT_EQ(f.problem.m_nNodes.load(), 1234u);
+    EXPECT_EQ(f.Problem().m_nNodes.load(), 1234u);
     EXPECT_EQ(b.pliesLeft, 7);
     EXPECT_EQ(d.m_nQuickerMateNesting, 0);
     EXPECT_EQ(d.m_nAdditionalMoves, 0);
@@ -33,7 +33,7 @@ TEST(QuickerMate, LimitsAndBookkeeping) {
 
 TEST(QuickerMate, CheckOfTheSolvingModeStaysBelowThePlies) {
     // With 3 plies the default rule allows 2: the mate in two is not quicker.
-    TSolveFixture f(kMateInTwo, 2, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f(kMateInTwo, TProblemRoot{2, SOLVE_MODE_ALL_SOLUTIONS});
     TChessboard& b = *f.root;
     EXPECT_FALSE(FindQuickerMate(b));
     b.pliesLeft = 5;

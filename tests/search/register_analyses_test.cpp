@@ -6,26 +6,31 @@
 
 namespace {
 
-struct TRegisterFixture : TSolveFixture {
-    TRegisterFixture(const std::string& fen, uint16_t plies, uint16_t rootPlies = 11) : TSolveFixture(fen, 4, 1) {
-        root->pliesLeft = plies;
-        root->rootPlies = rootPlies;
-        root->InitFromSquares(true);
-        problem.m_TempRegister.Resize(1024, false);
-        problem.m_TempRegister.m_nItemCapacity = 100000;
-    }
-    // The position after the move, on a board of the test's own.
-    TChessboard After(TMove m) {
-        TChessboard c = *root;
-        c.parent = root;
-        if (root->IsWhiteToMove())
-            EXPECT_EQ(PlayWhiteMove(c, m), MOVE_MADE);
-        else
-            EXPECT_EQ(PlayBlackMove(c, m), MOVE_MADE);
-        return c;
-    }
-    void Record(TChessboard& b, uint16_t plies, bool mate) { problem.m_TempRegister.Insert(plies, &b, mate); }
-};
+// The root of a fresh problem with its temporary register ready; plies give the side to
+// move.
+TPositionWithContext RegisterPosition(const std::string& fen, uint16_t plies, uint16_t rootPlies = 11) {
+    TPositionWithContext f(fen, TProblemRoot{4, SOLVE_MODE_FIRST_SOLUTION});
+    f->pliesLeft = plies;
+    f->rootPlies = rootPlies;
+    f.Problem().m_TempRegister.Resize(1024, false);
+    f.Problem().m_TempRegister.m_nItemCapacity = 100000;
+    return f;
+}
+
+// The position after the move, on a board of the test's own.
+TChessboard After(const TPositionWithContext& f, TMove m) {
+    TChessboard c = *f;
+    c.parent = f.root;
+    if (f->IsWhiteToMove())
+        EXPECT_EQ(PlayWhiteMove(c, m), MOVE_MADE);
+    else
+        EXPECT_EQ(PlayBlackMove(c, m), MOVE_MADE);
+    return c;
+}
+
+void Record(const TPositionWithContext& f, TChessboard& b, uint16_t plies, bool mate) {
+    f.Problem().m_TempRegister.Insert(plies, &b, mate);
+}
 
 TMove Move(int from, int to) { return TMove{uint8_t(from), uint8_t(to), 0, 0}; }
 bool IsZero(TMove m) { return m.from == 0 && m.to == 0 && (m.kind & MOVE_KIND_MASK) == 0; }
@@ -35,45 +40,45 @@ bool IsZero(TMove m) { return m.from == 0 && m.to == 0 && (m.kind & MOVE_KIND_MA
 TEST(RegisterAnalyses, BlackMatedByRegisters)
 {
     // Mated and stalemated.
-    TRegisterFixture mated("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 10);
+    TPositionWithContext mated = RegisterPosition("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", 10);
     EXPECT_EQ(IsBlackMatedByRegisters(*mated.root), 1);
-    TRegisterFixture stalemate("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10);
+    TPositionWithContext stalemate = RegisterPosition("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10);
     EXPECT_EQ(IsBlackMatedByRegisters(*stalemate.root), 0);
 
     // The only reply Kh8-g8 is answered by Ra1-a8 mate.
-    TRegisterFixture one("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 10);
+    TPositionWithContext one = RegisterPosition("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 10);
     EXPECT_EQ(IsBlackMatedByRegisters(*one.root), 1);
     // A recorded "no mate" for that reply decides at once.
-    TChessboard g8 = one.After(Move(63, 62));
-    one.Record(g8, 9, false);
+    TChessboard g8 = After(one, Move(63, 62));
+    Record(one, g8, 9, false);
     EXPECT_EQ(IsBlackMatedByRegisters(*one.root), 0);
 
     // Kh8-g8 and Kh8-h7 are not mated in one: undecided until both are recorded mates.
-    TRegisterFixture two("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 10);
+    TPositionWithContext two = RegisterPosition("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 10);
     EXPECT_EQ(IsBlackMatedByRegisters(*two.root), REGISTER_PROOF_UNDECIDED);
-    TChessboard h7 = two.After(Move(63, 55));
-    TChessboard g8b = two.After(Move(63, 62));
-    two.Record(h7, 9, true);
+    TChessboard h7 = After(two, Move(63, 55));
+    TChessboard g8b = After(two, Move(63, 62));
+    Record(two, h7, 9, true);
     EXPECT_EQ(IsBlackMatedByRegisters(*two.root), REGISTER_PROOF_UNDECIDED);
-    two.Record(g8b, 9, true);
+    Record(two, g8b, 9, true);
     EXPECT_EQ(IsBlackMatedByRegisters(*two.root), 1);
     EXPECT_TRUE(IsMateKnownInRegister(h7));
-    TChessboard fresh = two.After(Move(63, 55));
+    TChessboard fresh = After(two, Move(63, 55));
     fresh.pliesLeft = 7;  // a mate in 9 plies is no mate known in 7
     EXPECT_FALSE(IsMateKnownInRegister(fresh));
 }
 
 TEST(RegisterAnalyses, WhiteMateMoveByRegisters)
 {
-    TRegisterFixture f("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 11);
+    TPositionWithContext f = RegisterPosition("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 11);
     TMove out{1, 2, 0, 0};
     FindWhiteMateMoveByRegisters(*f.root, out);
     ASSERT_FALSE(IsZero(out));
-    TChessboard after = f.After(out);
+    TChessboard after = After(f, out);
     EXPECT_TRUE(oracle::AllRepliesLose(after, 1)) << MoveText(out);
 
     // Too short a problem: the register is not asked.
-    TRegisterFixture shortOne("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 9, 9);
+    TPositionWithContext shortOne = RegisterPosition("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 9, 9);
     FindWhiteMateMoveByRegisters(*shortOne.root, out);
     EXPECT_TRUE(IsZero(out));
 }
@@ -81,12 +86,12 @@ TEST(RegisterAnalyses, WhiteMateMoveByRegisters)
 TEST(RegisterAnalyses, EnPassantPositionsAreNotLookedUp)
 {
     // d7-d5 beside the e5 pawn, the white king not in check: en passant is possible.
-    TRegisterFixture f("4k3/3p4/8/4P3/8/8/8/R3K3 b - - 0 1", 12);
+    TPositionWithContext f = RegisterPosition("4k3/3p4/8/4P3/8/8/8/R3K3 b - - 0 1", 12);
     TChessboard* w = CopyToNextPlySlot(*f.root);
     TMove m = Move(51, 35);
     ASSERT_EQ(PlayBlackMove(*w, m), MOVE_MADE);
     EXPECT_FALSE(IsRegisterCompatible(*w));
-    f.Record(*w, 11, true);
+    Record(f, *w, 11, true);
     TChessboard copy = *w;
     TMove out{1, 2, 0, 0};
     FindWhiteMateMoveByRegisters(copy, out);
@@ -100,7 +105,7 @@ TEST(RegisterAnalyses, EnPassantPositionsAreNotLookedUp)
 
 TEST(RegisterAnalyses, WhiteMateMovesOfARecordedMate)
 {
-    TRegisterFixture f("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 11);
+    TPositionWithContext f = RegisterPosition("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 11);
     TMove out{1, 2, 0, 0};
     TMove list[64];
     uint8_t count = 9;
@@ -110,12 +115,12 @@ TEST(RegisterAnalyses, WhiteMateMovesOfARecordedMate)
     FindWhiteMateMovesByRegisters(*f.root, out, nullptr, nullptr);
     EXPECT_TRUE(IsZero(out));
 
-    f.Record(*f.root, 11, true);
+    Record(f, *f.root, 11, true);
     FindWhiteMateMovesByRegisters(*f.root, out, list, &count);
     ASSERT_GT(count, 0);
     EXPECT_EQ(out, list[0]);
     for (uint8_t i = 0; i < count; ++i) {
-        TChessboard after = f.After(list[i]);
+        TChessboard after = After(f, list[i]);
         EXPECT_TRUE(oracle::AllRepliesLose(after, 1)) << MoveText(list[i]);
     }
     TMove single{1, 2, 0, 0};
@@ -137,7 +142,7 @@ TEST(RegisterAnalyses, OnlyBlackDefenceAgreesWithTheOracle)
         {"7k/8/5K2/8/8/8/8/R7 b - - 0 1", 6},
     };
     for (const Case& c : cases) {
-        TRegisterFixture f(c.fen, c.plies);
+        TPositionWithContext f = RegisterPosition(c.fen, c.plies);
         TMove moves[256];
         const uint8_t n = oracle::AllMoves(*f.root, false, moves);
         std::vector<TMove> holding;
@@ -160,21 +165,21 @@ TEST(RegisterAnalyses, OnlyBlackDefenceAgreesWithTheOracle)
 TEST(RegisterAnalyses, DualFreeVariations)
 {
     // Kh8-g8, then only Ra1-a8 mates.
-    TRegisterFixture unique("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2);
-    unique.problem.m_vSolutions.Clear();
-    const size_t before = unique.problem.m_vSolutions.size();
+    TPositionWithContext unique = RegisterPosition("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2);
+    unique.Problem().m_vSolutions.Clear();
+    const size_t before = unique.Problem().m_vSolutions.size();
     unique.root->context->m_SearchData.m_nRelaxations = 7;
     EXPECT_TRUE(unique.root->HasDualFreeVariation());
     EXPECT_EQ(unique.root->context->m_SearchData.m_nRelaxations, 7);
-    EXPECT_EQ(unique.problem.m_vSolutions.size(), before);
+    EXPECT_EQ(unique.Problem().m_vSolutions.size(), before);
     // Two rooks: Ra8 and Rb8 both mate.
-    TRegisterFixture dual("7k/8/6K1/8/8/8/8/RR6 b - - 0 1", 2);
+    TPositionWithContext dual = RegisterPosition("7k/8/6K1/8/8/8/8/RR6 b - - 0 1", 2);
     EXPECT_FALSE(dual.root->HasDualFreeVariation());
 
     // Kf6-g6 (the threat Ra8) leads to the unique line; with the second rook it does not.
-    TRegisterFixture w("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 3);
+    TPositionWithContext w = RegisterPosition("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 3);
     EXPECT_TRUE(w.root->IsDualFreeAfterWhiteMove(Move(45, 46)));
-    TRegisterFixture w2("7k/8/5K2/8/8/8/8/RR6 w - - 0 1", 3);
+    TPositionWithContext w2 = RegisterPosition("7k/8/5K2/8/8/8/8/RR6 w - - 0 1", 3);
     EXPECT_FALSE(w2.root->IsDualFreeAfterWhiteMove(Move(45, 46)));
     EXPECT_FALSE(w.root->IsDualFreeAfterWhiteMove(Move(45, 60)));  // no such move
 }
@@ -182,7 +187,7 @@ TEST(RegisterAnalyses, DualFreeVariations)
 TEST(RegisterAnalyses, BlackPawnsEscapingQuickMate)
 {
     // Every move of f7, g7 and h7 gives the king a flight from Ra1-a8; b7's moves do not.
-    TRegisterFixture f("6k1/1p3ppp/8/8/8/8/8/R5K1 b - - 0 1", 2);
+    TPositionWithContext f = RegisterPosition("6k1/1p3ppp/8/8/8/8/8/R5K1 b - - 0 1", 2);
     f.root->Heur = 0x12345;
     CSmallSquareSet set;
     ListBlackPawnsEscapingQuickMate(*f.root, set);
@@ -194,7 +199,7 @@ TEST(RegisterAnalyses, BlackPawnsEscapingQuickMate)
     EXPECT_EQ(f.root->squares[MakeSquare(6, 7)], BLACK_KING);
 
     // A boxed king and two white officers: the surrounded-king heuristic is set.
-    TRegisterFixture g("6k1/5ppp/8/8/8/B7/8/R5K1 b - - 0 1", 2);  // f8 covered: only h8 free
+    TPositionWithContext g = RegisterPosition("6k1/5ppp/8/8/8/B7/8/R5K1 b - - 0 1", 2);  // f8 covered: only h8 free
     ListBlackPawnsEscapingQuickMate(*g.root, set);
     EXPECT_EQ(g.root->Heur, 0x80000u);
 }

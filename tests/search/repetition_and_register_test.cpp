@@ -33,7 +33,7 @@ private:
 };
 
 TEST(RepetitionTests, KnightShuffleRepeatsTheFourthAncestor) {
-    TSolveFixture f("k7/p7/8/8/8/8/8/K5N1 w - - 0 1", 6, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("k7/p7/8/8/8/8/8/K5N1 w - - 0 1", TProblemRoot{6, SOLVE_MODE_ALL_SOLUTIONS});
     CLine line(f.root);
     line.Play("g1f3");
     line.Play("a8b8");
@@ -66,7 +66,7 @@ TEST(RepetitionTests, KnightShuffleRepeatsTheFourthAncestor) {
 }
 
 TEST(RepetitionTests, BlackCastlingStateTellsEqualPlacementsApart) {
-    TSolveFixture f("4k2r/8/8/8/8/8/8/K5N1 w - - 0 1", 6, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("4k2r/8/8/8/8/8/8/K5N1 w - - 0 1", TProblemRoot{6, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(BlackCastlingCode(*f.root), 1);
     CLine line(f.root);
     line.Play("g1f3");
@@ -78,7 +78,7 @@ TEST(RepetitionTests, BlackCastlingStateTellsEqualPlacementsApart) {
 }
 
 TEST(RepetitionTests, OddRecurrence) {
-    TSolveFixture f("k7/8/8/8/8/8/8/K5N1 w - - 0 1", 8, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("k7/8/8/8/8/8/8/K5N1 w - - 0 1", TProblemRoot{8, SOLVE_MODE_ALL_SOLUTIONS});
     CLine line(f.root);
     const char* moves[] = {"g1f3", "a8b8", "f3d4", "b8c8", "d4f5", "c8d8", "f5h6", "d8e8", "h6g8", "e8f8", "g8e7"};
     for (const char* m : moves) line.Play(m);
@@ -91,7 +91,7 @@ TEST(RepetitionTests, OddRecurrence) {
 TEST(RegisterRules, PlacementCompleteness) {
     // The king left e1 and came back: the rook's castling right is gone, the placement says
     // otherwise.
-    TSolveFixture f("k7/8/8/8/8/8/8/4K2R w - - 0 1", 6, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("k7/8/8/8/8/8/8/4K2R w - - 0 1", TProblemRoot{6, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_TRUE(IsPlacementComplete(*f.root));
     CLine line(f.root);
     line.Play("e1f1");
@@ -99,7 +99,7 @@ TEST(RegisterRules, PlacementCompleteness) {
     TChessboard& back = line.Play("f1e1");
     EXPECT_FALSE(IsPlacementComplete(back));
     // A black double step beside a white pawn: en passant is available.
-    TSolveFixture ep("k7/3p4/8/4P3/8/8/8/K7 w - - 0 1", 6, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext ep("k7/3p4/8/4P3/8/8/8/K7 w - - 0 1", TProblemRoot{6, SOLVE_MODE_ALL_SOLUTIONS});
     CLine epLine(ep.root);
     epLine.Play("a1b1");
     TChessboard& step = epLine.Play("d7d5");
@@ -110,21 +110,21 @@ TEST(RegisterRules, MateInTwoStoresOnlyInDeepRunsAndUsesTheAnswer) {
     const uint32_t saved = g_Settings.TempRegLimitMB;
     g_Settings.TempRegLimitMB = 64;
     {
-        TSolveFixture shallow("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 5, SOLVE_MODE_ALL_SOLUTIONS);
-        shallow.problem.m_TempRegister.ComputeMemoryLimits();
-        shallow.problem.m_TempRegister.Resize(16384, false);
+        TPositionWithContext shallow("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", TProblemRoot{5, SOLVE_MODE_ALL_SOLUTIONS});
+        shallow.Problem().m_TempRegister.ComputeMemoryLimits();
+        shallow.Problem().m_TempRegister.Resize(16384, false);
         EXPECT_TRUE(IsMateInTwo(*shallow.root));
-        EXPECT_EQ(shallow.problem.m_TempRegister.GetItemCount(), 0u);  // 9 plies at the root
+        EXPECT_EQ(shallow.Problem().m_TempRegister.GetItemCount(), 0u);  // 9 plies at the root
 
-        TSolveFixture deep("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", 6, SOLVE_MODE_ALL_SOLUTIONS);
-        deep.problem.m_TempRegister.ComputeMemoryLimits();
-        deep.problem.m_TempRegister.Resize(16384, false);
+        TPositionWithContext deep("k7/8/1K6/8/8/8/8/6R1 w - - 0 1", TProblemRoot{6, SOLVE_MODE_ALL_SOLUTIONS});
+        deep.Problem().m_TempRegister.ComputeMemoryLimits();
+        deep.Problem().m_TempRegister.Resize(16384, false);
         EXPECT_TRUE(IsMateInTwo(*deep.root));
         EXPECT_EQ(ProbeTemporaryRegister(*deep.root, 3), REGISTER_MATE);
         // A stored no-mate answer is taken without a search.
-        TSolveFixture bare("k7/8/8/8/8/8/8/K7 w - - 0 1", 6, SOLVE_MODE_ALL_SOLUTIONS);
-        bare.problem.m_TempRegister.ComputeMemoryLimits();
-        bare.problem.m_TempRegister.Resize(16384, false);
+        TPositionWithContext bare("k7/8/8/8/8/8/8/K7 w - - 0 1", TProblemRoot{6, SOLVE_MODE_ALL_SOLUTIONS});
+        bare.Problem().m_TempRegister.ComputeMemoryLimits();
+        bare.Problem().m_TempRegister.Resize(16384, false);
         StoreInTemporaryRegister(*bare.root, 3, true);
         EXPECT_TRUE(IsMateInTwo(*bare.root));  // the register says so, no search disagrees
     }

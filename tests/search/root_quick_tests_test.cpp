@@ -8,7 +8,7 @@
 namespace {
 
 // The position after the White move, Black to move.
-TChessboard& After(TSolveFixture& f, uint8_t from, uint8_t to) {
+TChessboard& After(TPositionWithContext& f, uint8_t from, uint8_t to) {
     TChessboard* c = CopyToNextPlySlot(*f.root);
     TMove m{from, to, 0, 0};
     EXPECT_EQ(MakeWhiteMove(*c, m), MOVE_MADE);
@@ -17,10 +17,10 @@ TChessboard& After(TSolveFixture& f, uint8_t from, uint8_t to) {
 
 TEST(RootQuickTests, MateStalemateAndOpenReplies) {
     // Kb6 and Rh1 against Ka8: Rh8 mates; after Rh7 Black's only move Kb8 meets Rh8 mate.
-    TSolveFixture f("k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext f("k7/8/1K6/8/8/8/8/7R w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(AreAllBlackRepliesMatedByQuickTests(After(f, 7, 63), 0), 1);  // Rh8 mate
     EXPECT_EQ(AreAllBlackRepliesMatedByQuickTests(After(f, 7, 55), 0), 1);  // Rh7: Kb8 Rh8#
-    TSolveFixture s("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+    TPositionWithContext s("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(AreAllBlackRepliesMatedByQuickTests(After(s, 2, 50), 0), 0);  // Qc7 stalemate
     EXPECT_EQ(IsRootMoveProvedByQuickTests(After(s, 2, 50)), 255);
     EXPECT_EQ(IsRootMoveProvedByQuickTests(After(s, 2, 58)), 1);  // Qc8 mate

@@ -1,6 +1,7 @@
 #pragma once
-// A problem set up from a FEN for the root solves, and a brute-force oracle of the keys of
-// a #n that plays every line with the outside-search move makers (no search code).
+// Problems set up from a FEN for the root solves (TPositionWithContext with TProblemRoot),
+// and a brute-force oracle of the keys of a #n that plays every line with the
+// outside-search move makers (no search code).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,29 +11,8 @@
 #include "core/move.h"
 #include "core/movegen.h"
 #include "core/position_test_util.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "problems/chess_problem.h"
-
-struct TSolveFixture {
-    TChessProblem problem;
-    TChessboard* root = nullptr;
-
-    TSolveFixture(const std::string& fen, int moves, uint8_t solveMode) {
-        root = problem.m_pRootBoard;
-        TChessProblem* self = &problem;
-        TSearchContext* ctx = root->context;
-        bool castling = false, ep = false;
-        root->SetFromFEN(fen, &castling, &ep);
-        root->problem = self;
-        root->context = ctx;
-        root->parent = nullptr;
-        ctx->m_SearchData.m_pRootPos = root;
-        ctx->m_SearchData.m_pOwnerPos = root;
-        problem.SetMateMoves(moves);
-        root->pliesLeft = root->rootPlies = uint16_t(2 * moves - 1);
-        problem.m_chSolveMode = solveMode;
-    }
-};
 
 inline std::vector<std::string> SortedTexts(const CMoveVector& v) {
     std::vector<std::string> out;

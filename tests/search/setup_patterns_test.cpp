@@ -79,7 +79,7 @@ TEST(HeuristicSetupPredicates, SweepingRookNeedsFourteenPlies) {
     for (const auto& c : cases) {
         TChessboard start = Fen(c.fen);
         start.rootPlies = c.plies;
-        TWithContext b(start);
+        TPositionWithContext b(start);
         TChessboard before = *b;
         EXPECT_EQ(IsSweepingWhiteRookApplicable(*b), c.expected) << c.fen << " plies " << c.plies;
         EXPECT_TRUE(SameRecord(*b, before)) << c.fen;
@@ -88,18 +88,18 @@ TEST(HeuristicSetupPredicates, SweepingRookNeedsFourteenPlies) {
 
 TEST(HeuristicSetupPredicates, QueenAndBishopSwapEdgeHeuristic) {
     {
-        TWithContext b(Fen("7k/8/8/8/8/8/8/KQB5 w"));
+        TPositionWithContext b(Fen("7k/8/8/8/8/8/8/KQB5 w"));
         (*b).Heur = SH_KEEPKINGONTHEEDGE;
         EXPECT_TRUE(AssertSurroundedKingForQueenAndBishop(*b));
         EXPECT_EQ((*b).Heur, SH_ASSERTBLACKKINGSURROUNDED);
     }
     for (const char* fen : {"7k/8/8/8/8/8/8/KQBN4 w", "7k/8/8/8/8/8/8/KQ6 w", "7k/8/8/8/8/8/8/KQR5 w"}) {
-        TWithContext b(Fen(fen));
+        TPositionWithContext b(Fen(fen));
         (*b).Heur = SH_KEEPKINGONTHEEDGE;
         EXPECT_FALSE(AssertSurroundedKingForQueenAndBishop(*b)) << fen;
         EXPECT_EQ((*b).Heur, SH_KEEPKINGONTHEEDGE) << fen;
     }
-    TWithContext off(Fen("7k/8/8/8/8/8/8/KQB5 w"));
+    TPositionWithContext off(Fen("7k/8/8/8/8/8/8/KQB5 w"));
     EXPECT_FALSE(AssertSurroundedKingForQueenAndBishop(*off));  // the edge heuristic is not on
 }
 
@@ -122,7 +122,7 @@ TEST(HeuristicPatterns, BlackRookAgainstMinorPiecesTable) {
 }
 
 TEST(HeuristicPatterns, SquareNextToDLFUFigure) {
-    TWithContext b(Fen("4k3/8/8/8/3b2n1/8/8/3QK1q1 b"));
+    TPositionWithContext b(Fen("4k3/8/8/8/3b2n1/8/8/3QK1q1 b"));
     TSearchDataBlock& data = (*b).context->m_SearchData;
     data.m_nDLFUCount = 3;
     data.m_aDLFUHomeSquares[0] = Sq("d4");
@@ -152,7 +152,7 @@ TEST(HeuristicPatterns, AssertSurroundedTable) {
         {"8/8/3ppp2/4k3/3ppp2/8/8/KR5Q w", "", false},
     };
     for (const auto& c : cases) {
-        TWithContext b(Fen(c.fen));
+        TPositionWithContext b(Fen(c.fen));
         TChessboard before = *b;
         EXPECT_EQ(ShouldAssertBlackKingSurrounded(*b), c.expected) << c.fen;
         EXPECT_TRUE(SameRecord(*b, before)) << c.fen;
@@ -174,7 +174,7 @@ TEST(HeuristicPatterns, EdgeFirstDefencePatternB) {
         // A rook on the board.
         {"8/6k1/4K1B1/8/8/8/8/b6r b", true, false},
     };
-    CContextBoard holder;
+    TPositionWithContext holder;
     for (const auto& c : cases) {
         TChessboard gp = Fen(c.grandparent);
         TChessboard parent, child;

@@ -52,7 +52,7 @@ TEST(WhiteKingTargets, SafeSquareForBlackSlider) {
 TEST(WhiteKingTargets, MatingCaptureSquares) {
     // Rxe8 mates wherever the white king stands out of the e-file's way: the nearest square to
     // h1 in scan order is g1.
-    TWithContext b(Fen("4r2k/6pp/8/8/8/8/8/4R2K w"));
+    TPositionWithContext b(Fen("4r2k/6pp/8/8/8/8/8/4R2K w"));
     TChessboard before = *b;
     const uint8_t record[3] = {Sq("e8"), Sq("a8"), 0};
     EXPECT_EQ(FindWhiteKingSquareForMatingCapture(*b, record), Sq("g1"));
@@ -73,12 +73,12 @@ TEST(WhiteKingTargets, MatingCaptureSquares) {
     EXPECT_TRUE(SameRecord(*b, before));
 
     // White can take on neither square: 255.
-    TWithContext c(Fen("4r2k/6pp/8/8/8/8/8/3R3K w"));
+    TPositionWithContext c(Fen("4r2k/6pp/8/8/8/8/8/3R3K w"));
     const uint8_t far[3] = {Sq("e8"), Sq("a8"), 0};
     EXPECT_EQ(FindWhiteKingSquareForMatingCapture(*c, far), NO_SQUARE);
 
     // Black to move and in check: the list stays empty.
-    TWithContext checked(Fen("4R2k/6pp/8/8/8/8/8/7K b"));
+    TPositionWithContext checked(Fen("4R2k/6pp/8/8/8/8/8/7K b"));
     list[64] = 9;
     ListWhiteKingSquaresForMatingMove(*checked, list, TMove{Sq("e8"), Sq("e7"), 0, 0}.AsUint32());
     EXPECT_EQ(list[64], 0);
@@ -108,7 +108,7 @@ TEST(WhiteKingTargets, CrampingPiece) {
 
 // Every Black reply mated within three plies, against the brute-force mate oracle.
 TEST(WhiteKingTargets, EveryReplyMatedInTwoAgreesWithOracle) {
-    predicates3_test::CContextBoard holder;
+    TPositionWithContext holder;
     std::mt19937 rng(11);
     int mates = 0, tried = 0;
     for (int i = 0; i < 400 && tried < 150; ++i) {

@@ -13,7 +13,6 @@ using predicates_test::After;
 using predicates_test::Fen;
 using predicates_test::MoveFrom;
 using predicates_test::SameRecord;
-using predicates_test::TWithContext;
 
 TEST(WhiteMoveChecks, GiveCheckEqualsThePlayedMove) {
     static corpus::TPositionCorpus c(8, 30, 2000, 31337);
@@ -85,13 +84,13 @@ TEST(KingLineTests, PinnedPieceOnRank) {
 
 TEST(KingLineTests, SafeQueenCheckAndZoneReach) {
     // Black to move in check from the only queen: that queen is skipped.
-    TWithContext checked(Fen("4k3/8/8/8/4Q3/8/8/K7 b"));
+    TPositionWithContext checked(Fen("4k3/8/8/8/4Q3/8/8/K7 b"));
     EXPECT_EQ(CanWhiteQueenGiveSafeCheck(*checked), 0);
-    TWithContext safe(Fen("4k3/8/8/8/8/8/8/K2Q4 w"));
+    TPositionWithContext safe(Fen("4k3/8/8/8/8/8/8/K2Q4 w"));
     EXPECT_EQ(CanWhiteQueenGiveSafeCheck(*safe), 1);
-    TWithContext taken(Fen("4k3/3r4/8/8/8/8/8/K6Q w"));
+    TPositionWithContext taken(Fen("4k3/3r4/8/8/8/8/8/K6Q w"));
     EXPECT_EQ(CanWhiteQueenGiveSafeCheck(*taken), 1);  // Qh5+ or Qe4+ are safe
-    TWithContext onlyUnsafe(Fen("3rkr2/3ppp2/8/8/8/8/8/K3Q3 w"));
+    TPositionWithContext onlyUnsafe(Fen("3rkr2/3ppp2/8/8/8/8/8/K3Q3 w"));
     EXPECT_EQ(CanWhiteQueenGiveSafeCheck(*onlyUnsafe), 0);
     TChessboard knight = Fen("8/8/8/4k3/8/8/8/K6N w");
     EXPECT_EQ(DoesWhitePieceReachBlackKingZone(knight, Sq("h1")), 0);  // 3 files, 4 ranks

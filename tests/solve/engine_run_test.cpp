@@ -48,7 +48,7 @@ TEST(RegisterSizing, BucketsFollowPliesAndTheMemoryLimit)
 
 TEST(RegressionLine, LabelsAndVerdicts)
 {
-    TOwnedPosition root("5R2/8/2Kp2Q1/1N1P4/3p4/pNp1k3/r3nn1p/5B2 w - - 0 1", 3);
+    TPositionWithContext root("5R2/8/2Kp2Q1/1N1P4/3p4/pNp1k3/r3nn1p/5B2 w - - 0 1", 3);
     CMoveVector answer;
     answer.AddMove(MoveFromText("Nb5-d6"));
     const std::vector<TMove> right{MoveFromText("Nb5-d6")};
@@ -108,14 +108,14 @@ TEST(RegressionLine, LabelsAndVerdicts)
 
 TEST(RegressionLine, PawnCapturesAreWrittenAsCapturesInTheInformationalLine)
 {
-    TOwnedPosition root("k7/8/1K6/8/8/8/4P3/8 w - - 0 1", 3);
+    TPositionWithContext root("k7/8/1K6/8/8/8/4P3/8 w - - 0 1", 3);
     const std::vector<TMove> found{MoveFromText("e2-e4")};
     TRegressionLineInput in;
     in.m_nProblemId = 3;
     in.m_pFound = &found;
     in.m_pRoot = &*root;
     EXPECT_EQ(FormatRegressionLine(in), "[ 1thrd(s)] Prob.#3 M0 e2-e4 (0 msec).\n");
-    TOwnedPosition enPassantRoot("k7/8/1K6/3pP3/8/8/8/8 w - d6 0 1", 3);
+    TPositionWithContext enPassantRoot("k7/8/1K6/3pP3/8/8/8/8 w - d6 0 1", 3);
     const std::vector<TMove> enPassant{MoveFromText("e5-d6")};
     in.m_pFound = &enPassant;
     in.m_pRoot = &*enPassantRoot;

@@ -45,7 +45,7 @@ TEST(MoveMarks, MateStalemateCheckAndDoubleCheck)
         {"k7/4P3/1K6/8/8/8/8/8 w - - 0 1", "e7-e8R", "e7-e8Rx"},          // under-promotion mates
     };
     for (const auto& c : cases) {
-        TOwnedPosition position(c.szFen, 3);
+        TPositionWithContext position(c.szFen, 3);
         const std::vector<TMove> moves{MoveFromText(c.szMove)};
         EXPECT_EQ(Utf8(FormatMoveListText(*position, moves, nullptr)), c.szText) << c.szFen;
     }
@@ -53,7 +53,7 @@ TEST(MoveMarks, MateStalemateCheckAndDoubleCheck)
 
 TEST(MoveMarks, ListsAreJoinedWithQualitiesAndAShortQualityListThrows)
 {
-    TOwnedPosition position("6k1/8/6K1/8/8/8/8/RR6 w - - 0 1", 3);
+    TPositionWithContext position("6k1/8/6K1/8/8/8/8/RR6 w - - 0 1", 3);
     const std::vector<TMove> moves{MoveFromText("Ra1-a8"), MoveFromText("Rb1-b8")};
     const std::vector<uint8_t> qualities{3, 2};
     EXPECT_EQ(Utf8(FormatMoveListText(*position, moves, &qualities)), "Ra1-a8x ideal mate, Rb1-b8x model mate");
@@ -68,7 +68,7 @@ TEST(MoveMarks, ListsAreJoinedWithQualitiesAndAShortQualityListThrows)
 
 TEST(ResultText, StoppedRunsAreNeverReportedAsNoSolution)
 {
-    TOwnedPosition position("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    TPositionWithContext position("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
     TSolveResultText result;
     result.m_nElapsedMs = 3040;
     EXPECT_EQ(Utf8(FormatSolveResultText(*position, result)), "No solution found (3.04 sec.)");
@@ -82,7 +82,7 @@ TEST(ResultText, StoppedRunsAreNeverReportedAsNoSolution)
 
 TEST(ResultText, TheThreatOfAQuietKeyFollowsTheTime)
 {
-    TOwnedPosition position("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    TPositionWithContext position("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
     EXPECT_EQ(Utf8(FormatKeyThreatText(*position, MoveFromText("Ra1-a2"))), "; threat: Ra2-a8 (#1)");
     EXPECT_EQ(Utf8(FormatKeyThreatText(*position, MoveFromText("Ra1-a8"))), "");  // a mate threatens nothing
     TSolveResultText result;

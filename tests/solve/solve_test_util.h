@@ -1,36 +1,21 @@
 #pragma once
-// Positions from FEN with a search context of their own, problems from a .cp text, moves
-// from long notation and a temporary start directory, for the tests of solve control.
+// Problems from a .cp text, moves from long notation and a temporary start directory, for
+// the tests of solve control (with TPositionWithContext for positions from FEN).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "core/chessboard.h"
 #include "core/move_text.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
-
-// A position with its own search context, freed with it.
-struct TOwnedPosition {
-    std::unique_ptr<TChessboard> m_pBoard;
-
-    TOwnedPosition(const std::string& sFen, uint16_t nPlies) : m_pBoard(new TChessboard(true)) {
-        EXPECT_TRUE(m_pBoard->SetFromFEN(sFen, nullptr, nullptr)) << sFen;
-        m_pBoard->pliesLeft = nPlies;
-        m_pBoard->rootPlies = nPlies;
-        m_pBoard->InitFromSquares(true);
-    }
-    ~TOwnedPosition() { FreeSearchContext(m_pBoard.get()); }
-    TChessboard& operator*() { return *m_pBoard; }
-};
 
 // Problems read from a .cp text (without its "UTF-8" line), deleted with the object.
 struct TProblems {

@@ -34,7 +34,7 @@ TEST(MateAnalysisPeer, ThreatsMateInTheirLengthAndNothingShorterExists)
     CStockfish stockfish;
     int checkedThreats = 0, checkedQuiet = 0;
     for (const char* placement : kSamples) {
-        TSolveFixture f(std::string(placement) + " w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+        TPositionWithContext f(std::string(placement) + " w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
         TMove moves[ANALYSIS_MOVES];
         const uint8_t n = GenerateWhiteMovesForAnalysis(*f.root, moves);
         for (uint8_t i = 0; i < n; ++i) {
@@ -46,7 +46,7 @@ TEST(MateAnalysisPeer, ThreatsMateInTheirLengthAndNothingShorterExists)
             const TChessboard before = *f.root;
             const uint32_t count = f.root->AnalyseMoveThreat(moves[i], threats);
             EXPECT_EQ(std::memcmp(&before, f.root, sizeof before), 0);
-            TSolveFixture pass(passFen, 3, SOLVE_MODE_ALL_SOLUTIONS);
+            TPositionWithContext pass(passFen, TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
             // A fresh root would grant castling that the line has lost.
             const uint8_t* q = pass.root->squares;
             if ((q[4] == WHITE_KING && (q[0] == WHITE_ROOK || q[7] == WHITE_ROOK)) ||
@@ -84,7 +84,7 @@ TEST(MateAnalysisPeer, ReportedMatesAreMates)
     CStockfish stockfish;
     int mates = 0;
     for (const char* placement : kSamples) {
-        TSolveFixture f(std::string(placement) + " w - - 0 1", 3, SOLVE_MODE_ALL_SOLUTIONS);
+        TPositionWithContext f(std::string(placement) + " w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
         TMove moves[ANALYSIS_MOVES];
         const uint8_t n = GenerateWhiteMovesForAnalysis(*f.root, moves);
         for (uint8_t i = 0; i < n; ++i) {

@@ -13,7 +13,7 @@
 #include "core/mate_in_one.h"
 #include "core/position_corpus.h"
 #include "core/random_mate_positions.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ std::vector<bool> AskStockfishMateInOne(const std::vector<std::string>& fens, co
 
 TEST(MateInOnePeer, AgreesWithStockfishOnRandomPlacements) {
     if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish at " << kStockfish;
-    TChessboard root(true);
+    TPositionWithContext rootOwner;
+    TChessboard& root = *rootOwner;
     CRandomPositions random(4242, false);
     std::vector<std::string> fens;
     std::vector<bool> ours;
@@ -101,7 +102,6 @@ TEST(MateInOnePeer, AgreesWithStockfishOnRandomPlacements) {
         fens.push_back(corpus::PeerFen(root));
         ours.push_back(WhiteHasMateInOne(root));
     }
-    FreeSearchContext(&root);
 
     std::vector<bool> peer = AskStockfishMateInOne(fens, "all");
     ASSERT_EQ(peer.size(), fens.size()) << "Stockfish gave no complete answer";

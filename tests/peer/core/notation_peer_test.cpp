@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "../../core/line_fixture.h"
 #include "core/move_text.h"
 #include "core/short_notation.h"
+#include "parallel/position_with_context.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(NotationPeer, GamesReplayAsPgnExtractReadsThem) {
     int moves = 0;
     for (size_t g = 0; g < longGames.size(); ++g) {
         ASSERT_EQ(sanGames[g].size(), longGames[g].size());
-        TLine line("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 201);
+        TPositionWithContext line("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 201);
         for (size_t i = 0; i < longGames[g].size(); ++i) {
             const TGameMove& lalg = longGames[g][i];
             const std::string& san = sanGames[g][i].text;

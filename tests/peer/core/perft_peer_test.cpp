@@ -62,12 +62,12 @@ class PerftPeer : public ::testing::TestWithParam<TPerftCase> {};
 TEST_P(PerftPeer, LeafCountsEqualStockfish) {
     if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish at " << kStockfish;
     const TPerftCase& c = GetParam();
-    perft::TPerftRoot root;
-    ASSERT_TRUE(root.SetUp(c.fen));
+    TPositionWithContext root;
+    ASSERT_TRUE(perft::SetUpRoot(*root, c.fen));
     for (int depth = 1; depth <= c.depth; ++depth) {
         long long peer = AskStockfishPerft(c.fen, depth);
         ASSERT_GE(peer, 0) << "Stockfish gave no count";
-        EXPECT_EQ(static_cast<long long>(perft::CountLeaves(root.board, depth)), peer) << c.fen << " depth " << depth;
+        EXPECT_EQ(static_cast<long long>(perft::CountLeaves(*root, depth)), peer) << c.fen << " depth " << depth;
     }
 }
 

@@ -52,7 +52,7 @@ TEST(MateKeysPeer, PublicProblemsAgreeWithAnswersOracleAndStockfish) {
     CStockfish stockfish;
     for (const TPublicProblem& p : kProblems) {
         const std::string fen = std::string(p.placement) + " w - - 0 1";
-        TSolveFixture f(fen, p.moves, SOLVE_MODE_ALL_SOLUTIONS);
+        TPositionWithContext f(fen, TProblemRoot{p.moves, SOLVE_MODE_ALL_SOLUTIONS});
         if (p.moves == 2) EXPECT_EQ(oracle::Keys(*f.root, 2), p.answer) << "oracle, " << fen;
         CMoveVector keys;
         EXPECT_EQ(SolveRoot(*f.root, uint16_t(2 * p.moves - 1), &keys, false, false, false, false, false, 1), 1);
@@ -106,7 +106,7 @@ const char* const kPublicTwoMovers[] = {
 TEST(MateKeysExhaustive, TwoMoversEqualTheOracle) {
     for (const char* placement : kPublicTwoMovers) {
         const std::string fen = std::string(placement) + " w - - 0 1";
-        TSolveFixture f(fen, 2, SOLVE_MODE_ALL_SOLUTIONS);
+        TPositionWithContext f(fen, TProblemRoot{2, SOLVE_MODE_ALL_SOLUTIONS});
         CMoveVector keys;
         SolveRoot(*f.root, 3, &keys, false, false, false, false, false, 1);
         EXPECT_EQ(SortedTexts(keys), oracle::Keys(*f.root, 2)) << fen;

@@ -2,7 +2,7 @@
 // board gate, generation mode, unloading; and many threads at once.
 #include "precalc_test_support.h"
 
-#include "core/line_fixture.h"
+#include "core/make_move_routines.h"
 #include "registers/global/global_register_lookup.h"
 
 #include "parallel/search_context.h"
@@ -311,7 +311,7 @@ TEST_F(GlobalRegisterCache, MakeMoveMarksPositionsTheDataCovers)
 {
     // Qa1xb2 leaves queen against bare king with 20 plies to go.
     const auto isCovered = [] {
-        TLine line("4k3/8/8/8/8/8/1r6/QK6 w", 21);
+        TPositionWithContext line("4k3/8/8/8/8/8/1r6/QK6 w", 21);
         TChessboard* pChild = nullptr;
         EXPECT_EQ(line.Try("a1b2", SearchWhite, &pChild), MOVE_MADE);
         return (pChild->selectionFlags & 0x800) != 0;

@@ -5,7 +5,7 @@
 #include "core/chessboard.h"
 #include "core/mate_in_one.h"
 #include "gui/core/app_globals.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
 #include "search/precalc/precalc_generation.h"
@@ -235,7 +235,8 @@ TEST_F(CustomTypeGenerationTest, FreeBlackPawnRunsFromItsReachSquareDown)
 
 TEST_F(CustomTypeGenerationTest, SubTypeBoundNeedsTheReachSquaresOfFreePawns)
 {
-    TChessboard board(true);
+    TPositionWithContext boardOwner;
+    TChessboard& board = *boardOwner;
     ASSERT_TRUE(board.SetFromFEN(kFortressWithPawn, nullptr, nullptr));
     board.context->m_chCustomTypeDecision = 1;
     CSquareSet fixed, second;
@@ -254,7 +255,6 @@ TEST_F(CustomTypeGenerationTest, SubTypeBoundNeedsTheReachSquaresOfFreePawns)
     TGlobalRegister withReach;
     withReach.SetCustomType(nCode, board, fixed, false);
     EXPECT_EQ(MaxMateOfCustomSubTypes(withReach, board, {16, 22, 23}), 0);
-    FreeSearchContext(&board);
 }
 
 // The bound of a type with two free pawns comes from the types without one of them: each
@@ -269,7 +269,8 @@ TEST_F(CustomTypeGenerationTest, SubTypeBoundTakesEachFreePawnAway)
     const std::uint16_t nLongest = single.FindMaxMateIndexes(none, 0, false);
     ASSERT_GT(nLongest, 0);
 
-    TChessboard board(true);
+    TPositionWithContext boardOwner;
+    TChessboard& board = *boardOwner;
     ASSERT_TRUE(board.SetFromFEN("8/8/1pp5/4k3/8/p5pp/P5PP/3Q3K w - - 0 1", nullptr, nullptr));
     board.context->m_chCustomTypeDecision = 1;
     CSquareSet fixed, second;
@@ -278,7 +279,6 @@ TEST_F(CustomTypeGenerationTest, SubTypeBoundTakesEachFreePawnAway)
     both.SetCustomType(nCode, board, fixed, false);
     ASSERT_EQ(both.m_sTypeName, "Qkp(b7)p(c7)+Kh1+Pa2g2h2+pa3g3h3");
     EXPECT_EQ(MaxMateOfCustomSubTypes(both, board, {}), nLongest);  // the c-pawn taken away
-    FreeSearchContext(&board);
 }
 
 // A bit-mode values file grows to two bytes per index; what was written stays, the header

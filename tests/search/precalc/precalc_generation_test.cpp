@@ -3,7 +3,7 @@
 #include "registers/global/precalc_test_support.h"
 
 #include "core/chessboard.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "problems/chess_problem.h"
 #include "platform/system_info.h"
 #include "platform/ui_host.h"
@@ -279,13 +279,13 @@ TEST_F(GenerationTest, FindMateByGlobalRegisterOnFixtures)
         {"7k/8/5K2/8/8/8/8/R7 w - - 0 1", 2, true},    // Kg6 then Ra8#
     };
     for (const TCase& c : cases) {
-        TChessboard board(true);
+        TPositionWithContext boardOwner;
+        TChessboard& board = *boardOwner;
         ASSERT_TRUE(board.SetFromFEN(c.m_szFen, nullptr, nullptr)) << c.m_szFen;
         board.pliesLeft = static_cast<std::uint16_t>(2 * c.m_nMoves - 1);
         board.rootPlies = board.pliesLeft;
         const bool bMate = FindMateByGlobalRegister(board, c.m_nMoves, {}, {}, true);
         EXPECT_EQ(bMate, c.m_bMate) << c.m_szFen << " in " << c.m_nMoves;
-        FreeSearchContext(&board);
     }
     // Positions of the generated K+R v K table: mate in exactly their stored length.
     TGlobalRegister reg(GetTypeCodeFromName("R"));
@@ -295,11 +295,11 @@ TEST_F(GenerationTest, FindMateByGlobalRegisterOnFixtures)
         if (data[i] < 2 || data[i] > 6) {
             continue;
         }
-        TChessboard board(true);
+        TPositionWithContext boardOwner;
+        TChessboard& board = *boardOwner;
         ASSERT_TRUE((reg.SetUpPositionFromIndex<0, 0>(i, board)));
         ASSERT_TRUE(board.InitFromSquaresNoThrow(true));
         if (board.blackKingChecker != NO_SQUARE) {
-            FreeSearchContext(&board);
             continue;
         }
         const std::uint16_t v = data[i];
@@ -307,13 +307,13 @@ TEST_F(GenerationTest, FindMateByGlobalRegisterOnFixtures)
         EXPECT_TRUE(FindMateByGlobalRegister(board, v, {}, {}, true)) << i;
         board.pliesLeft = board.rootPlies = static_cast<std::uint16_t>(2 * v - 3);
         EXPECT_FALSE(FindMateByGlobalRegister(board, static_cast<std::uint16_t>(v - 1), {}, {}, true)) << i;
-        FreeSearchContext(&board);
         ++nChecked;
     }
     EXPECT_GT(nChecked, 5);
     // White's mates in two here begin Kg6 or Kf7: a move onto a fixed square is not tried,
     // unless the second list admits the square.
-    TChessboard board(true);
+    TPositionWithContext boardOwner;
+    TChessboard& board = *boardOwner;
     ASSERT_TRUE(board.SetFromFEN("7k/8/5K2/8/8/8/8/R7 w - - 0 1", nullptr, nullptr));
     board.pliesLeft = board.rootPlies = 3;
     EXPECT_TRUE(FindMateByGlobalRegister(board, 2, {46}, {}, true));
@@ -321,7 +321,6 @@ TEST_F(GenerationTest, FindMateByGlobalRegisterOnFixtures)
     EXPECT_FALSE(FindMateByGlobalRegister(board, 2, {46, 53}, {}, true));
     EXPECT_TRUE(FindMateByGlobalRegister(board, 2, {46, 53}, {53}, true));
     EXPECT_FALSE(FindMateByGlobalRegister(board, 2, {45}, {}, true));  // the king's own square
-    FreeSearchContext(&board);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "registers/global/precalc_test_support.h"
 
 #include "core/chessboard.h"
-#include "parallel/search_context.h"
+#include "parallel/position_with_context.h"
 #include "search/precalc/precalc_move_results.h"
 #include "search/precalc/precalc_tools.h"
 
@@ -20,13 +20,6 @@ protected:
         g_Settings.UseDataPackedForRandomAccess = 0;
         ASSERT_EQ(GeneratePlainTypeForTest("R", 4), 1);
         m_pCache->UnloadRegisters(false);
-    }
-    void TearDown() override
-    {
-        if (m_board.context != nullptr) {
-            FreeSearchContext(&m_board);
-        }
-        CPrecalcTest::TearDown();
     }
     TChessboard& Board(const char* szPlacement, std::uint16_t nPlies)
     {
@@ -49,7 +42,8 @@ protected:
         ADD_FAILURE() << "no move " << sText;
         return 0;
     }
-    TChessboard m_board{true};
+    TPositionWithContext m_owner;
+    TChessboard& m_board = *m_owner;
 };
 
 TEST_F(MoveResultsTest, TooFewPliesListNothing)
