@@ -14,7 +14,6 @@
 
 struct TSearchContext;
 class TChessProblem;
-struct TProblemInfo;
 struct TThreatMap;
 class TGlobalRegister;
 struct TKingRouteMap;
@@ -316,13 +315,6 @@ struct TChessboard {
     void GetLastMoveTextToBuffer(char* buffer) const;
     TMoveRecord GetLastMoveText() const;
 
-    // Editing (position_editing.cpp). SetInitialPosition writes the initial array onto an
-    // empty record (ranks 3-6 are not touched; nothing is derived). MirrorFiles swaps the
-    // files a-h, derives the record and mirrors the problem's square data; true when,
-    // before, neither side had king and rook in a castling setting.
-    void SetInitialPosition();
-    bool MirrorFiles();
-
     // The derived fields are in range (counters, king squares, checkers, cache flag).
     bool IsRecordSane() const;
 
@@ -349,9 +341,6 @@ struct TChessboard {
     // 0 the side to move is not in check, 1 single check, 2 double check.
     uint8_t GetCheckKind() const;
 
-    // Pasted problem texts (problem_info.cpp): the stipulation, description, award tag and
-    // FEN that ParseProblemInfo found go into the position and its problem.
-    void ApplyProblemInfo(const TProblemInfo& info);
     // The scheduler levels a run from this position may use (solve_setup.cpp).
     int16_t LimitSchedulerLevels(int16_t requested) const;
 

@@ -8,19 +8,20 @@
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
 
-void TChessboard::SetInitialPosition() {
+void SetInitialPosition(TChessboard& position) {
     static constexpr uint8_t kBackRank[8] = {WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_QUEEN,
                                              WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT, WHITE_ROOK};
+    uint8_t* squares = position.squares;
     for (int file = 0; file < 8; ++file) {
         squares[file] = kBackRank[file];
         squares[8 + file] = WHITE_PAWN;
         squares[48 + file] = BLACK_PAWN;
         squares[56 + file] = uint8_t(kBackRank[file] - COLOR_WHITE + COLOR_BLACK);
     }
-    whiteKingFile = 4, whiteKingRank = 0;
-    blackKingFile = 4, blackKingRank = 7;
-    whiteKingChecker = NO_SQUARE;
-    blackKingChecker = NO_SQUARE;
+    position.whiteKingFile = 4, position.whiteKingRank = 0;
+    position.blackKingFile = 4, position.blackKingRank = 7;
+    position.whiteKingChecker = NO_SQUARE;
+    position.blackKingChecker = NO_SQUARE;
 }
 
 namespace {
@@ -57,12 +58,13 @@ void MirrorProblemSquareData(TChessProblem& problem, const TChessboard& mirrored
 
 }  // namespace
 
-bool TChessboard::MirrorFiles() {
+bool MirrorFiles(TChessboard& position) {
+    uint8_t* squares = position.squares;
     const bool result = !HasCastlingSetting(squares);
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 4; ++file) std::swap(squares[8 * rank + file], squares[8 * rank + 7 - file]);
-    InitFromSquares(true);
-    if (problem) MirrorProblemSquareData(*problem, *this);
+    position.InitFromSquares(true);
+    if (position.problem) MirrorProblemSquareData(*position.problem, position);
     return result;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
-// Whole-board operations of the problem editor and the tools: the initial position and
-// the left-right mirror are members of TChessboard; here the square mirror and the
-// position-type code of a position with a pawn on its promotion square.
+// Whole-board operations of the problem editor and the tools: the initial position, the
+// left-right mirror, the square mirror and the position-type code of a position with a
+// pawn on its promotion square.
 #include <cstdint>
 
 #include "core/chessboard.h"
+
+// Writes the initial array onto an empty record (ranks 3-6 are not touched; nothing is
+// derived).
+void SetInitialPosition(TChessboard& position);
+// Swaps the files a-h, derives the record and mirrors the problem's square data; true
+// when, before, neither side had king and rook in a castling setting.
+bool MirrorFiles(TChessboard& position);
 
 // The square with its file mirrored (a <-> h); 255 stays 255.
 inline constexpr uint8_t MirrorSquareFile(uint8_t square) {

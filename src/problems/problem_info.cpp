@@ -173,7 +173,8 @@ TProblemInfo ParseProblemInfo(const std::wstring& wsText) {
     return info;
 }
 
-void TChessboard::ApplyProblemInfo(const TProblemInfo& info) {
+void ApplyProblemInfo(TChessboard& position, const TProblemInfo& info) {
+    TChessProblem* problem = position.problem;
     if (info.moves > 0) {
         uint32_t plies = 2 * info.moves - 1;
         if (plies > 599) plies = 599;
@@ -181,8 +182,8 @@ void TChessboard::ApplyProblemInfo(const TProblemInfo& info) {
             problem->m_nPlies = uint16_t(plies);
             problem->m_nMaxPlies = uint16_t(plies);
         }
-        rootPlies = uint16_t(plies);
-        pliesLeft = uint16_t(plies);
+        position.rootPlies = uint16_t(plies);
+        position.pliesLeft = uint16_t(plies);
     }
     if (problem) {
         if (!info.authors.empty() || info.year != 0 || !info.reference.empty()) {
@@ -194,5 +195,5 @@ void TChessboard::ApplyProblemInfo(const TProblemInfo& info) {
         static const wchar_t* const Tags[] = {L"1st prize", L"2nd prize", L"3rd prize"};
         if (info.award >= 1 && info.award <= 3) problem->m_setTags.insert(Tags[info.award - 1]);
     }
-    if (!info.fen.empty()) SetFromFEN(info.fen, nullptr, nullptr);
+    if (!info.fen.empty()) position.SetFromFEN(info.fen, nullptr, nullptr);
 }

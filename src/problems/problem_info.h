@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+struct TChessboard;
+
 struct TProblemInfo {
     bool found = false;         // at least one item was recognised
     std::string fen;            // the last line that looks like a FEN placement
@@ -20,3 +22,7 @@ bool ParseSourceReference(const std::wstring& wsLine, std::wstring& wsOut);
 
 // Reads the text line by line; lines that match nothing are skipped.
 TProblemInfo ParseProblemInfo(const std::wstring& wsText);
+
+// The stipulation, description, award tag and FEN that ParseProblemInfo found go into the
+// position and its problem.
+void ApplyProblemInfo(TChessboard& position, const TProblemInfo& info);

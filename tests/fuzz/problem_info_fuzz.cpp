@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TChessProblem problem;
     TChessboard& root = *problem.m_pRootBoard;
     try {
-        root.ApplyProblemInfo(info);
+        ApplyProblemInfo(root, info);
     } catch (const ChessException&) {
     } catch (const std::string&) {
     } catch (const std::exception&) {

@@ -25,7 +25,7 @@ std::string TypeCodeError(TChessboard b) {
 
 TEST(PositionEditing, InitialPositionAndItsMirror) {
     TChessboard b;
-    b.SetInitialPosition();
+    SetInitialPosition(b);
     EXPECT_EQ(b.GetFEN(true), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
     EXPECT_EQ(b.GetWhiteKingSquare(), Sq("e1"));
     EXPECT_EQ(b.GetBlackKingSquare(), Sq("e8"));
@@ -33,12 +33,12 @@ TEST(PositionEditing, InitialPositionAndItsMirror) {
     b.pliesLeft = b.rootPlies = 5;
     b.InitFromSquares(true);
     TChessboard original = b;
-    EXPECT_FALSE(b.MirrorFiles());  // castling settings before the mirror
+    EXPECT_FALSE(MirrorFiles(b));  // castling settings before the mirror
     EXPECT_EQ(b.GetFEN(true), "rnbkqbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR");
     EXPECT_EQ(b.squares[Sq("e1")], WHITE_QUEEN);
     EXPECT_EQ(b.squares[Sq("d8")], BLACK_KING);
     EXPECT_EQ(b.GetWhiteKingSquare(), Sq("d1"));
-    EXPECT_FALSE(b.MirrorFiles());  // the king on d1 still counts
+    EXPECT_FALSE(MirrorFiles(b));  // the king on d1 still counts
     EXPECT_EQ(std::memcmp(b.squares, original.squares, 64), 0);
     EXPECT_EQ(b.GetWhiteKingSquare(), original.GetWhiteKingSquare());
 }
@@ -54,11 +54,11 @@ TEST(PositionEditing, MirrorTwiceIsTheIdentityAndDerivesTheRecord) {
         TChessboard b;
         ASSERT_TRUE(b.SetFromFEN(fen, nullptr, nullptr)) << fen;
         TChessboard original = b;
-        b.MirrorFiles();
+        MirrorFiles(b);
         for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(b.squares[MirrorSquareFile(uint8_t(sq))], original.squares[sq]);
         EXPECT_EQ(b.blackKingChecker == NO_SQUARE, original.blackKingChecker == NO_SQUARE) << fen;
         EXPECT_EQ(b.whiteKnights, original.whiteKnights);
-        b.MirrorFiles();
+        MirrorFiles(b);
         EXPECT_EQ(std::memcmp(b.squares, original.squares, 64), 0) << fen;
         EXPECT_EQ(b.whiteKingChecker, original.whiteKingChecker) << fen;
         EXPECT_EQ(b.blackKingChecker, original.blackKingChecker) << fen;
@@ -66,7 +66,7 @@ TEST(PositionEditing, MirrorTwiceIsTheIdentityAndDerivesTheRecord) {
     }
     TChessboard noRooks;
     ASSERT_TRUE(noRooks.SetFromFEN("4k3/8/8/8/8/8/8/4K3 w - - 0 1", nullptr, nullptr));
-    EXPECT_TRUE(noRooks.MirrorFiles());
+    EXPECT_TRUE(MirrorFiles(noRooks));
     EXPECT_EQ(MirrorSquareFile(Sq("a1")), Sq("h1"));
     EXPECT_EQ(MirrorSquareFile(Sq("d5")), Sq("e5"));
     EXPECT_EQ(MirrorSquareFile(NO_SQUARE), NO_SQUARE);
@@ -212,7 +212,7 @@ TEST(PositionEditing, MirrorCarriesTheProblemsSquares) {
     TChessboard b;
     ASSERT_TRUE(b.SetFromFEN("4k3/8/8/8/8/2N5/8/4K3 w - - 0 1", nullptr, nullptr));
     b.problem = &problem;
-    EXPECT_TRUE(b.MirrorFiles());
+    EXPECT_TRUE(MirrorFiles(b));
     const TSortIndication& mirrored = problem.m_SortIndications.m_mapByMoveNumber.begin()->second[0];
     EXPECT_EQ(mirrored.m_chFrom, Sq("h1"));
     EXPECT_EQ(mirrored.m_chTo, Sq("f3"));

@@ -108,7 +108,7 @@ TEST(ProblemInfo, AppliedToThePositionAndItsProblem)
     root.problem = &problem;
     problem.m_wsDescription = L"old";
     TProblemInfo info = ParseProblemInfo(L"yacpdb 99\n#3\nKowalski, Jan\nfoo 1987\n2nd Prize\n4k3/8/4K3/8/8/8/8/R7");
-    root.ApplyProblemInfo(info);
+    ApplyProblemInfo(root, info);
     EXPECT_EQ(problem.m_nPlies, 5);
     EXPECT_EQ(problem.m_nMaxPlies, 5);
     EXPECT_EQ(root.pliesLeft, 5);
@@ -120,12 +120,12 @@ TEST(ProblemInfo, AppliedToThePositionAndItsProblem)
     // Only a year: no leading separator.
     TProblemInfo yearOnly;
     yearOnly.year = 2000;
-    root.ApplyProblemInfo(yearOnly);
+    ApplyProblemInfo(root, yearOnly);
     EXPECT_EQ(problem.m_wsDescription, L"2000");
     // A huge stipulation stays within the ply slots.
     TProblemInfo huge;
     huge.moves = 100000;
-    root.ApplyProblemInfo(huge);
+    ApplyProblemInfo(root, huge);
     EXPECT_LE(problem.m_nPlies, 599);
 }
 
