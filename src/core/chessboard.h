@@ -341,8 +341,6 @@ struct TChessboard {
     // 0 the side to move is not in check, 1 single check, 2 double check.
     uint8_t GetCheckKind() const;
 
-    // The scheduler levels a run from this position may use (solve_setup.cpp).
-    int16_t LimitSchedulerLevels(int16_t requested) const;
 
     // Mate and threat analyses (mate_analysis.cpp); they work on copies in the ply slots.
     // 0 no mate, 1 mate, and for Black mated with bGrade 2 model mate, 3 ideal mate.

@@ -21,6 +21,7 @@
 #include "solve/result_texts.h"
 #include "solve/root_solve.h"
 #include "solve/solve_control.h"
+#include "solve/solve_setup.h"
 
 namespace {
 
@@ -324,7 +325,7 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
         } else {
             const int16_t shValue = problem.m_shSchedulerLevelsOption >= 0 ? problem.m_shSchedulerLevelsOption
                                                                            : g_Settings.SchedulerLevels;
-            problem.m_chSchedulerLevels = static_cast<uint8_t>(std::max<int16_t>(0, pRoot->LimitSchedulerLevels(shValue)));
+            problem.m_chSchedulerLevels = static_cast<uint8_t>(std::max<int16_t>(0, LimitSchedulerLevels(*pRoot, shValue)));
         }
         if (problem.m_chSchedulerLevels == 0)
             problem.m_bCustomScheduler = 0;

@@ -12,6 +12,7 @@
 #include "problems/settings.h"
 #include "solve/result_texts.h"
 #include "solve/solve_control.h"
+#include "solve/solve_setup.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
                               ? 1
                               : 0;
     problem.m_chSchedulerLevels =
-        static_cast<uint8_t>(std::max<int16_t>(0, pRoot->LimitSchedulerLevels(g_Settings.SchedulerLevels)));
+        static_cast<uint8_t>(std::max<int16_t>(0, LimitSchedulerLevels(*pRoot, g_Settings.SchedulerLevels)));
     problem.m_bCustomScheduler = g_Settings.CustomScheduler ? 1 : 0;
     problem.m_chMultithreadingLevels = g_Settings.MultithreadingLevels ? 1 : 0;
 
