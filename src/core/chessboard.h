@@ -15,8 +15,6 @@
 struct TSearchContext;
 class TChessProblem;
 struct TThreatMap;
-class TGlobalRegister;
-struct TKingRouteMap;
 
 // ---------------------------------------------------------------------------------------
 // Piece codes
@@ -277,18 +275,6 @@ struct TChessboard {
     // Whether the material alone settles if White, to move, mates: 0 no mate, 1 mate (a
     // short mate test found it), 255 no verdict (the endgame tables must be looked up).
     uint8_t GetMaterialMateVerdict();
-
-    // White to move, in a ply slot of a search context: plies to mate derived from the
-    // stored values of the successors in the endgame tables (register of the position's
-    // type), 0 when no White move leads to a known mate (registers/global/
-    // register_move_makers.cpp). The second one tries White's en passant captures only.
-    uint16_t DeriveMateByGlobalRegister(TGlobalRegister* pRegister);
-    uint16_t DeriveEnPassantMateByGlobalRegister(TGlobalRegister* pRegister);
-
-    // Adds the white king's current region to a sea-snake region entry: the squares it
-    // reaches over the entry's walk marks, their walk lengths and next steps toward the
-    // approach square, and the corner rule's marks (registers/global/sea_snake_cache.cpp).
-    void ExtendSeaSnakeRegion(TKingRouteMap& entry, uint8_t nApproach) const;
 
     // Passes on a fresh copy of the parent.
     bool MakeWhiteNullMove();

@@ -149,16 +149,16 @@ void ApplyCornerRule(SeaSnakeRegionInfo& entry)
 
 }  // namespace
 
-void TChessboard::ExtendSeaSnakeRegion(TKingRouteMap& entry, std::uint8_t nApproach) const
+void ExtendSeaSnakeRegion(const TChessboard& position, TKingRouteMap& entry, std::uint8_t nApproach)
 {
-    const std::uint8_t nKing = FindWhiteKing(*this);
+    const std::uint8_t nKing = FindWhiteKing(position);
     if (nKing == NO_SQUARE) {
         return;
     }
     CRwSpinLockExclusiveGuard guard(entry.m_RouteCacheLock);
     CSquareSet region;
     std::uint8_t aPath[64] = {nKing};
-    CollectWhiteKingRegion(*this, region, FileOf(nKing), RankOf(nKing), entry.m_aMarks, aPath, 0);
+    CollectWhiteKingRegion(position, region, FileOf(nKing), RankOf(nKing), entry.m_aMarks, aPath, 0);
     for (std::uint8_t i = 0; i < region.m_nCount; ++i) {
         if (!IsInRegionList(entry, region.m_aSquares[i]) && entry.m_nRegionCount < 64) {
             entry.m_aRegion[entry.m_nRegionCount++] = region.m_aSquares[i];
@@ -167,7 +167,7 @@ void TChessboard::ExtendSeaSnakeRegion(TKingRouteMap& entry, std::uint8_t nAppro
     for (std::uint8_t i = 0; i < region.m_nCount && nApproach < 64; ++i) {
         const std::uint8_t s = region.m_aSquares[i];
         std::uint8_t aWalk[64];
-        const int nLength = FindWhiteKingWalkToSquare(*this, std::int8_t(FileOf(s)), std::int8_t(RankOf(s)),
+        const int nLength = FindWhiteKingWalkToSquare(position, std::int8_t(FileOf(s)), std::int8_t(RankOf(s)),
                                                       std::int8_t(FileOf(nApproach)), std::int8_t(RankOf(nApproach)),
                                                       entry.m_aMarks, aWalk, &entry, 255);
         entry.m_aDistances[s] = static_cast<std::uint8_t>(nLength);
@@ -228,7 +228,7 @@ SeaSnakeRegionInfo* SeaSnakeRegionCache::Find(const TChessboard& position, std::
     }
     if (!bKnown) {
         const TSeaSnakeInfo* pRecord = GetSeaSnakeRecord(position);
-        position.ExtendSeaSnakeRegion(entry, pRecord != nullptr ? pRecord->m_chApproach : NO_SQUARE);
+        ExtendSeaSnakeRegion(position, entry, pRecord != nullptr ? pRecord->m_chApproach : NO_SQUARE);
     }
     return &entry;
 }
@@ -250,7 +250,7 @@ void SeaSnakeRegionCache::StoreEntry(const TChessboard& position, const std::int
     SeaSnakeRegionInfo fresh;
     std::memcpy(fresh.m_aMarks, pWalkTable, 64);
     fresh.m_mapRouteCache = squareMap;
-    position.ExtendSeaSnakeRegion(fresh, nApproach);
+    ExtendSeaSnakeRegion(position, fresh, nApproach);
     fresh.m_bShortLine = bReplace && position.pliesLeft < 9 ? 1 : 0;
     platform::CCriticalSectionScope lock(cacheLock);
     m_mapEntries[key] = fresh;

@@ -30,6 +30,11 @@ platform::CriticalSection& GetSeaSnakeRegionCacheLock();
 bool MakeSeaSnakeRegionKey(const TChessboard& position, std::uint8_t nSquareA, std::uint8_t nSquareB,
                            TChessboardRegisterItem& key);
 
+// Adds the white king's current region to a sea-snake region entry: the squares it reaches
+// over the entry's walk marks, their walk lengths and next steps toward the approach
+// square, and the corner rule's marks.
+void ExtendSeaSnakeRegion(const TChessboard& position, TKingRouteMap& entry, std::uint8_t nApproach);
+
 class SeaSnakeRegionCache {
 public:
     // The entry of the position, extended by the white king's region when its square is

@@ -17,6 +17,7 @@
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
 #include "registers/global/precalc_captions.h"
+#include "search/precalc/register_move_makers.h"
 #include "registers/global/global_register_cache.h"
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
@@ -303,7 +304,7 @@ void CVerificationRun::VerifyGlobalRegisterPosition(std::uint64_t nIndex)
     if (position.blackKingChecker != NO_SQUARE) {
         return;
     }
-    const std::int32_t d = position.DeriveMateByGlobalRegister(&m_reg);
+    const std::int32_t d = DeriveMateByGlobalRegister(position, &m_reg);
     if (d == s || (m_nPartialLimit != 0 && s == 0 && d >= m_nPartialLimit)) {
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Verification of precalculated data: every position of a type is checked against the
-// value its successors give (TChessboard::DeriveMateByGlobalRegister); disagreements go to
+// value its successors give (DeriveMateByGlobalRegister); disagreements go to
 // the failure list "PrecalcFailures<type>[_pass2].txt" in the start directory and can be
 // repaired. Repairs change the data in memory at once (later checks of the same run see
 // them); the data file is rewritten only after the parallel loop has ended: a new file

@@ -292,7 +292,7 @@ std::uint16_t EvaluateWhiteMove(TChessboard& child, TGlobalRegister* pRegister)
             const bool bDoubleStep = IsBlackPawnCode(pReply->squares[made.to]) && made.from == made.to + 16;
             if (bDoubleStep && ((f > 0 && pReply->squares[made.to - 1] == WHITE_PAWN) ||
                                 (f < 7 && pReply->squares[made.to + 1] == WHITE_PAWN))) {
-                const std::uint16_t e = pReply->DeriveEnPassantMateByGlobalRegister(use.Get());
+                const std::uint16_t e = DeriveEnPassantMateByGlobalRegister(*pReply, use.Get());
                 if (e != 0 && e != kNoPrecalcData && (t == 0 || e < t)) {
                     t = e;
                 }
@@ -356,12 +356,12 @@ std::uint16_t DeriveMate(TChessboard& position, TGlobalRegister* pRegister, bool
 
 }  // namespace
 
-std::uint16_t TChessboard::DeriveMateByGlobalRegister(TGlobalRegister* pRegister)
+std::uint16_t DeriveMateByGlobalRegister(TChessboard& position, TGlobalRegister* pRegister)
 {
-    return DeriveMate(*this, pRegister, false);
+    return DeriveMate(position, pRegister, false);
 }
 
-std::uint16_t TChessboard::DeriveEnPassantMateByGlobalRegister(TGlobalRegister* pRegister)
+std::uint16_t DeriveEnPassantMateByGlobalRegister(TChessboard& position, TGlobalRegister* pRegister)
 {
-    return DeriveMate(*this, pRegister, true);
+    return DeriveMate(position, pRegister, true);
 }

@@ -21,6 +21,13 @@
 struct TChessboard;
 class TGlobalRegister;
 
+// White to move, in a ply slot of a search context: plies to mate derived from the stored
+// values of the successors in the endgame tables (register of the position's type), 0
+// when no White move leads to a known mate. The second one tries White's en passant
+// captures only.
+std::uint16_t DeriveMateByGlobalRegister(TChessboard& position, TGlobalRegister* pRegister);
+std::uint16_t DeriveEnPassantMateByGlobalRegister(TChessboard& position, TGlobalRegister* pRegister);
+
 // 1 made, 0 illegal or refused by the tail (the copy is then garbage).
 std::uint8_t MakeWhiteMoveForGlobalRegister(TChessboard& position, TMove& move);
 // 1 made, 0 illegal (the copy is garbage), 255 made but White can no longer force mate.

@@ -340,7 +340,7 @@ TEST_F(SuccessorEvaluation, EqualsBruteForceOnSmallEndings)
         probe.board.context = &context;
         CGlobalRegisterHandle reg(GetGlobalRegisterForPlainType(nullptr, probe.board));
         ASSERT_NE(reg.Get(), nullptr) << probe.board.GetFEN(true);
-        const std::uint16_t nDerived = probe.board.DeriveMateByGlobalRegister(reg.Get());
+        const std::uint16_t nDerived = DeriveMateByGlobalRegister(probe.board, reg.Get());
         const std::uint16_t nWanted = probe.nExpected == 0 ? 0 : std::uint16_t(2 * probe.nExpected - 1);
         EXPECT_EQ(nDerived, nWanted) << probe.board.GetFEN(true);
     }
