@@ -241,9 +241,6 @@ struct TChessboard {
     uint8_t whiteQueenSquare = NO_SQUARE;
     uint8_t pieceCacheValid = 0;
 
-    // The client of the online tablebase service (defined with the client).
-    class CLiChess;
-
     // A blank position: empty board, no parent, no context.
     TChessboard() = default;
     // A blank position; with bOwnContext it gets a new search context of its own whose
@@ -326,7 +323,6 @@ struct TChessboard {
     uint32_t GetMainLineHeur() const;
     // 0 the side to move is not in check, 1 single check, 2 double check.
     uint8_t GetCheckKind() const;
-
 
     // Mate and threat analyses (mate_analysis.cpp); they work on copies in the ply slots.
     // 0 no mate, 1 mate, and for Black mated with bGrade 2 model mate, 3 ideal mate.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/chessboard.h"
 #include "online/json_reader.h"
 #include "platform/text.h"
 #include "problems/settings.h"
@@ -109,7 +110,7 @@ std::optional<TTablebaseMove> ReadMove(const CJsonValue& object)
 }
 
 std::mutex ClientMutex;
-std::shared_ptr<TChessboard::CLiChess> Client;
+std::shared_ptr<CLiChess> Client;
 
 }  // namespace
 
@@ -171,7 +172,7 @@ TTablebaseAnswer ParseTablebaseAnswer(std::string_view page)
     return answer;
 }
 
-TTablebaseAnswer TChessboard::CLiChess::GetTablebaseAnswer(std::string_view key)
+TTablebaseAnswer CLiChess::GetTablebaseAnswer(std::string_view key)
 {
     const auto page = GetHTMLPage("standard?fen=" + std::string(key));
     if (!page)
@@ -179,13 +180,13 @@ TTablebaseAnswer TChessboard::CLiChess::GetTablebaseAnswer(std::string_view key)
     return ParseTablebaseAnswer(*page);
 }
 
-std::shared_ptr<TChessboard::CLiChess> GetOnlineTablebaseClient()
+std::shared_ptr<CLiChess> GetOnlineTablebaseClient()
 {
     std::lock_guard<std::mutex> lock(ClientMutex);
     if (!Client) {
         const std::string address = platform::WideToUtf8(g_Settings.LichessServerAddress);
         const int32_t nInterval = g_Settings.LichessRequestIntervalMs;
-        Client = std::make_shared<TChessboard::CLiChess>(address, platform::THttpGetOptions{},
+        Client = std::make_shared<CLiChess>(address, platform::THttpGetOptions{},
                                                          static_cast<uint32_t>(nInterval < 0 ? 0 : nInterval));
     }
     return Client;

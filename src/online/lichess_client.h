@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/chessboard.h"
 #include "online/http_connect.h"
 #include "online/tablebase_answer.h"
 
-class TChessboard::CLiChess : public HTTPConnect {
+class CLiChess : public HTTPConnect {
 public:
     using HTTPConnect::HTTPConnect;
 
@@ -38,5 +37,5 @@ TTablebaseAnswer ParseTablebaseAnswer(std::string_view page);
 // The program's client, built on first use from the settings (the service address and
 // the request interval). ResetOnlineTablebaseClient makes the next use build it anew,
 // after the settings changed; requests under way keep the client they started with.
-std::shared_ptr<TChessboard::CLiChess> GetOnlineTablebaseClient();
+std::shared_ptr<CLiChess> GetOnlineTablebaseClient();
 void ResetOnlineTablebaseClient();

@@ -82,7 +82,7 @@ int16_t GetEffectiveLichessLevels(const TChessProblem* pProblem)
     return g_Settings.LichessLevels;
 }
 
-uint8_t RequestTablebaseAnswer(TChessboard::CLiChess& connection, std::string key, const TChessboard& root,
+uint8_t RequestTablebaseAnswer(CLiChess& connection, std::string key, const TChessboard& root,
                                int16_t shProblemLichessLevels, platform::CriticalSection& lock,
                                CTablebaseAnswerCache& cache, const TTablebaseCallback& callback)
 {
@@ -140,7 +140,7 @@ uint8_t QueryOnlineTablebaseSync(const TChessboard& position)
         return TABLEBASE_REFUSED;
     if (!TakeRequestTurn())
         return TABLEBASE_GAVE_UP;
-    std::shared_ptr<TChessboard::CLiChess> client;
+    std::shared_ptr<CLiChess> client;
     try {
         client = GetOnlineTablebaseClient();
     } catch (...) {

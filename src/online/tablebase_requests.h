@@ -11,6 +11,7 @@
 #include "online/tablebase_cache.h"
 #include "platform/sync.h"
 
+class CLiChess;
 class TChessProblem;
 
 // Results of a request.
@@ -45,7 +46,7 @@ int16_t GetEffectiveLichessLevels(const TChessProblem* pProblem);
 // the service is asked without any lock held, and a valid answer replaces the
 // placeholder and is appended to the cache file of root (1); a failed or invalid answer
 // leaves the placeholder, so the key is not asked again until the cache is emptied (0).
-uint8_t RequestTablebaseAnswer(TChessboard::CLiChess& connection, std::string key, const TChessboard& root,
+uint8_t RequestTablebaseAnswer(CLiChess& connection, std::string key, const TChessboard& root,
                                int16_t shProblemLichessLevels, platform::CriticalSection& lock,
                                CTablebaseAnswerCache& cache, const TTablebaseCallback& callback);
 

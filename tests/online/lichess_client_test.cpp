@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "canned_server.h"
+#include "core/chessboard.h"
 #include "online/json_reader.h"
 #include "online/lichess_client.h"
 #include "online/request_rate_limiter.h"
@@ -205,7 +206,7 @@ TEST(TablebaseClient, AsksTheServerAndParsesTheAnswer)
     CCannedServer server;
     ASSERT_TRUE(server.IsRunning());
     server.SetBody(kSamplePage);
-    TChessboard::CLiChess client(server.GetAddress(), TestHttpOptions());
+    CLiChess client(server.GetAddress(), TestHttpOptions());
     ASSERT_TRUE(client.IsConnected());
     const TTablebaseAnswer answer = client.GetTablebaseAnswer(kKey);
     EXPECT_EQ(answer, ParseTablebaseAnswer(kSamplePage));
@@ -222,7 +223,7 @@ TEST(TablebaseClient, FailedExchangesAreNoAnswer)
 {
     CCannedServer server;
     ASSERT_TRUE(server.IsRunning());
-    TChessboard::CLiChess client(server.GetAddress(), TestHttpOptions());
+    CLiChess client(server.GetAddress(), TestHttpOptions());
     TCannedReply notFound{404, kSamplePage};
     TCannedReply serverError{500, kSamplePage};
     TCannedReply slow{200, kSamplePage};
@@ -246,7 +247,7 @@ TEST(TablebaseClient, FailedExchangesAreNoAnswer)
 TEST(TablebaseClient, NoConnectionSendsNothing)
 {
     for (const char* address : {"", "ftp://127.0.0.1/", "http://user:pw@127.0.0.1/", "http://h/?q=1"}) {
-        TChessboard::CLiChess client(address, TestHttpOptions());
+        CLiChess client(address, TestHttpOptions());
         EXPECT_FALSE(client.IsConnected()) << address;
         ExpectEmptyAnswer(client.GetTablebaseAnswer(kKey));
     }
@@ -277,7 +278,7 @@ TEST(RequestRateLimiter, ClientWaitsForItsSlotAndGivesUpBeyondTheTimeOut)
     server.SetBody(kSamplePage);
     uint64_t ullNow = 0;
     std::vector<uint32_t> sleeps;
-    TChessboard::CLiChess client(
+    CLiChess client(
         server.GetAddress(), TestHttpOptions(), 1000, [&] { return ullNow; },
         [&](uint32_t ms) { sleeps.push_back(ms); ullNow += ms; });
     EXPECT_EQ(client.GetTablebaseAnswer(kKey).m_shMoveCount, 2);
@@ -287,7 +288,7 @@ TEST(RequestRateLimiter, ClientWaitsForItsSlotAndGivesUpBeyondTheTimeOut)
     EXPECT_EQ(server.GetRequestCount(), 2);
 
     // A wait beyond the total time-out (800 ms) is no answer, and nothing is sent.
-    TChessboard::CLiChess busy(
+    CLiChess busy(
         server.GetAddress(), TestHttpOptions(), 60000, [&] { return ullNow; }, [&](uint32_t ms) { ullNow += ms; });
     EXPECT_EQ(busy.GetTablebaseAnswer(kKey).m_shMoveCount, 2);
     ExpectEmptyAnswer(busy.GetTablebaseAnswer(kKey));

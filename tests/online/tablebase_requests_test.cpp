@@ -107,7 +107,7 @@ protected:
     TChessboard m_root;
     std::wstring m_wsFile;
     std::vector<TCall> m_calls;
-    TChessboard::CLiChess m_client{m_server.GetAddress(), TestHttpOptions()};
+    CLiChess m_client{m_server.GetAddress(), TestHttpOptions()};
 };
 
 TEST_F(TablebaseRequests, ValidAnswerIsCachedAndRecorded)
