@@ -14,7 +14,6 @@
 
 struct TSearchContext;
 class TChessProblem;
-struct TThreatMap;
 
 // ---------------------------------------------------------------------------------------
 // Piece codes
@@ -323,22 +322,6 @@ struct TChessboard {
     uint32_t GetMainLineHeur() const;
     // 0 the side to move is not in check, 1 single check, 2 double check.
     uint8_t GetCheckKind() const;
-
-    // Mate and threat analyses (mate_analysis.cpp); they work on copies in the ply slots.
-    // 0 no mate, 1 mate, and for Black mated with bGrade 2 model mate, 3 ideal mate.
-    uint8_t IsCheckmate(bool bGrade);
-    // Black is mated: 0 plain, 1 model, 2 ideal.
-    uint8_t ClassifyMate();
-    // The square of the black piece that the white slider on `square` pins against the
-    // black king; 0 when none.
-    uint8_t GetSquarePinnedBySlider(uint8_t square) const;
-    // Black to move: White's mates in 1..4 moves if Black could pass, shortest only; the
-    // number of threat moves recorded in the map.
-    uint32_t AnalyseThreat(uint16_t maxPlies, TThreatMap& threats);
-    // White to move (after Black's pass): the same search.
-    uint32_t FindThreats(uint16_t maxPlies, TThreatMap& threats);
-    // White to move: the threat of the move (0 when it mates or the position has 1 ply).
-    uint32_t AnalyseMoveThreat(TMove move, TThreatMap& threats);
 
     // Dual-free lines (register_analyses.cpp). Black to move: some Black move leaves White
     // exactly one key move whose line stays dual-free to the end.

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "core/checkmate.h"
 #include "core/chessboard.h"
 #include "core/move_text.h"
 #include "core/make_move.h"
@@ -159,7 +160,7 @@ std::wstring& TVariant::ToText(std::wstring& wsOut, bool bWithComments, uint8_t 
                 // Minimal form: marks mates, checks and double checks; the stalemate mark
                 // waits for BlackHasNoLegalMove.
                 const uint8_t checker = bWhiteMoves ? next.blackKingChecker : next.whiteKingChecker;
-                if (checker != NO_SQUARE && line.back().IsCheckmate(false) != 0)
+                if (checker != NO_SQUARE && IsCheckmate(line.back()))
                     wsMark = L"#";
                 else if (checker == MANY_CHECKERS)
                     wsMark = L"++";

@@ -3,6 +3,7 @@
 #include "core/analysis_moves.h"
 #include "core/attackers.h"
 #include "core/attacks.h"
+#include "core/checkmate.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
@@ -30,29 +31,16 @@ bool IsReplyMatedInTime(TChessboard& d, uint16_t length) {
 
 }  // namespace
 
-uint8_t TChessboard::IsCheckmate(bool bGrade) {
-    if (IsWhiteToMove()) {
-        if (whiteKingChecker == NO_SQUARE) return MATE_GRADE_NONE;
-        // The outside-search make-move: the search's own refuses some legal moves under
-        // its heuristics, which would make a position with an escape look like mate.
-        TMove moves[ANALYSIS_MOVES];
-        const uint8_t n = GenerateWhiteCheckEvasions(*this, moves);
-        for (uint8_t i = 0; i < n; ++i) {
-            TChessboard copy = *this;
-            copy.parent = this;
-            TMove m = moves[i];
-            if (PlayWhiteMove(copy, m) != MOVE_REFUSED) return MATE_GRADE_NONE;
-        }
-        return MATE_GRADE_PLAIN;
-    }
-    if (blackKingChecker == NO_SQUARE || CanBlackEscapeCheck(*this)) return MATE_GRADE_NONE;
-    return bGrade ? uint8_t(MATE_GRADE_PLAIN + ClassifyMate()) : MATE_GRADE_PLAIN;
+uint8_t IsCheckmate(TChessboard& position, bool bGrade) {
+    if (!IsCheckmate(position)) return MATE_GRADE_NONE;
+    if (!bGrade || position.IsWhiteToMove()) return MATE_GRADE_PLAIN;
+    return uint8_t(MATE_GRADE_PLAIN + ClassifyMate(position));
 }
 
-uint8_t TChessboard::ClassifyMate() {
+uint8_t ClassifyMate(const TChessboard& position) {
     // Work on a copy: pieces are lifted one at a time.
-    TChessboard b = *this;
-    const int kf = blackKingFile, kr = blackKingRank;
+    TChessboard b = position;
+    const int kf = b.blackKingFile, kr = b.blackKingRank;
     const uint8_t kingSquare = MakeSquare(kf, kr);
     bool participant[64] = {};
     int participants = 0;
@@ -76,18 +64,18 @@ uint8_t TChessboard::ClassifyMate() {
             }
         }
     }
-    const int whitePieces = whiteQueens + whiteRooks + whiteBishops + whiteKnights + whitePawns + 1;
+    const int whitePieces = b.whiteQueens + b.whiteRooks + b.whiteBishops + b.whiteKnights + b.whitePawns + 1;
     if (participants == whitePieces) return 2;
-    if (blackKingChecker == MANY_CHECKERS) return 1;
+    if (b.blackKingChecker == MANY_CHECKERS) return 1;
 
-    const uint8_t checker = blackKingChecker;
+    const uint8_t checker = b.blackKingChecker;
     const bool checkerNear = KingDistance(FileOf(checker), RankOf(checker), kf, kr) <= 1;
     const bool checkerKnight = (b.squares[checker] & KIND_MASK) == KIND_KNIGHT;
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = b.squares[s];
         if (!(code & COLOR_WHITE) || participant[s]) continue;
         // An idle piece is allowed only as a slider pinning a black piece it must pin.
-        if (!(code & 0x0C) || GetSquarePinnedBySlider(uint8_t(s)) == 0) return 1;
+        if (!(code & 0x0C) || GetSquarePinnedBySlider(position, uint8_t(s)) == 0) return 1;
         bool needed = false;
         if (checkerNear || checkerKnight) {
             CTemporaryPieceRemoval lifted(&b, uint8_t(s));
@@ -108,7 +96,9 @@ uint8_t TChessboard::ClassifyMate() {
     return 2;
 }
 
-uint8_t TChessboard::GetSquarePinnedBySlider(uint8_t square) const {
+uint8_t GetSquarePinnedBySlider(const TChessboard& position, uint8_t square) {
+    const uint8_t* squares = position.squares;
+    const int blackKingFile = position.blackKingFile, blackKingRank = position.blackKingRank;
     const int sf = FileOf(square), sr = RankOf(square);
     const int df = blackKingFile - sf, dr = blackKingRank - sr;
     if (df == 0 && dr == 0) return 0;
@@ -133,23 +123,24 @@ uint8_t TChessboard::GetSquarePinnedBySlider(uint8_t square) const {
     return 0;  // the king is reached first
 }
 
-uint32_t TChessboard::AnalyseThreat(uint16_t maxPlies, TThreatMap& threats) {
-    if (pliesLeft == 0 || blackKingChecker != NO_SQUARE) return 0;
+uint32_t AnalyseThreat(TChessboard& position, uint16_t maxPlies, TThreatMap& threats) {
+    const uint16_t pliesLeft = position.pliesLeft;
+    if (pliesLeft == 0 || position.blackKingChecker != NO_SQUARE) return 0;
     uint16_t limit = maxPlies;
     if (pliesLeft < limit) limit = ((limit - pliesLeft) % 2 == 0) ? pliesLeft : uint16_t(pliesLeft - 1);
-    TChessboard* pPassed = CopyToNextPlySlot(*this);
+    TChessboard* pPassed = CopyToNextPlySlot(position);
     if (!pPassed || !pPassed->MakeBlackNullMove()) return 0;
-    return pPassed->FindThreats(limit, threats);
+    return FindThreats(*pPassed, limit, threats);
 }
 
-uint32_t TChessboard::FindThreats(uint16_t maxPlies, TThreatMap& threats) {
+uint32_t FindThreats(TChessboard& position, uint16_t maxPlies, TThreatMap& threats) {
     // The problem's temporary register is left at its size: it may serve a running solve.
     TMove moves[ANALYSIS_MOVES];
-    const uint8_t n = GenerateWhiteMovesForAnalysis(*this, moves);
-    for (uint16_t length = 1; length <= 7 && length <= maxPlies && length <= pliesLeft; length += 2) {
+    const uint8_t n = GenerateWhiteMovesForAnalysis(position, moves);
+    for (uint16_t length = 1; length <= 7 && length <= maxPlies && length <= position.pliesLeft; length += 2) {
         uint32_t count = 0;
         for (uint8_t i = 0; i < n; ++i) {
-            TChessboard* c = CopyToNextPlySlot(*this);
+            TChessboard* c = CopyToNextPlySlot(position);
             if (!c) return 0;
             TMove m = moves[i];
             if (MakeWhiteMove(*c, m) == MOVE_REFUSED) continue;
@@ -178,7 +169,7 @@ uint32_t TChessboard::FindThreats(uint16_t maxPlies, TThreatMap& threats) {
             }
             if (counts) {
                 char text[8];
-                MoveToTextOnBoard(moves[i], text, squares);
+                MoveToTextOnBoard(moves[i], text, position.squares);
                 threats[length].push_back({moves[i], text});
                 ++count;
             }
@@ -188,13 +179,13 @@ uint32_t TChessboard::FindThreats(uint16_t maxPlies, TThreatMap& threats) {
     return 0;
 }
 
-uint32_t TChessboard::AnalyseMoveThreat(TMove move, TThreatMap& threats) {
-    if (pliesLeft == 1) return 0;
-    TChessboard* c = CopyToNextPlySlot(*this);
+uint32_t AnalyseMoveThreat(TChessboard& position, TMove move, TThreatMap& threats) {
+    if (position.pliesLeft == 1) return 0;
+    TChessboard* c = CopyToNextPlySlot(position);
     if (!c) return 0;
     TMove m = move;
-    if (MakeWhiteMove(*c, m) == MOVE_REFUSED || c->IsCheckmate(false) != MATE_GRADE_NONE) return 0;
-    return c->AnalyseThreat(7, threats);
+    if (MakeWhiteMove(*c, m) == MOVE_REFUSED || IsCheckmate(*c)) return 0;
+    return AnalyseThreat(*c, 7, threats);
 }
 
 bool HasMateInOneOrSafeQueenPromotion(TChessboard& position) {

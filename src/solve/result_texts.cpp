@@ -220,7 +220,7 @@ uint8_t IsMatingWhiteMove(const TChessboard& position, TMove move)
         return 0;
     if (copy.blackKingChecker == NO_SQUARE)
         return 0;
-    return copy.IsCheckmate(true);
+    return IsCheckmate(copy, true);
 }
 
 std::string GetWhiteMoveMark(const TChessboard& position, TMove move)
@@ -311,7 +311,7 @@ std::wstring FormatSolveResultText(const TChessboard& root, const TSolveResultTe
 std::wstring FormatKeyThreatText(TChessboard& root, TMove key)
 {
     TThreatMap threats;
-    if (root.AnalyseMoveThreat(key, threats) == 0)
+    if (AnalyseMoveThreat(root, key, threats) == 0)
         return {};
     std::wstring wsText;
     for (const auto& [nPlies, moves] : threats) {

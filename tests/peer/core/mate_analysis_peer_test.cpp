@@ -44,7 +44,7 @@ TEST(MateAnalysisPeer, ThreatsMateInTheirLengthAndNothingShorterExists)
             const std::string passFen = after->GetFEN(true) + " w - - 0 1";
             TThreatMap threats;
             const TChessboard before = *f.root;
-            const uint32_t count = f.root->AnalyseMoveThreat(moves[i], threats);
+            const uint32_t count = AnalyseMoveThreat(*f.root, moves[i], threats);
             EXPECT_EQ(std::memcmp(&before, f.root, sizeof before), 0);
             TPositionWithContext pass(passFen, TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
             // A fresh root would grant castling that the line has lost.
@@ -91,7 +91,7 @@ TEST(MateAnalysisPeer, ReportedMatesAreMates)
             TChessboard* after = CopyToNextPlySlot(*f.root);
             TMove m = moves[i];
             if (PlayWhiteMove(*after, m) == MOVE_REFUSED) continue;
-            const uint8_t grade = after->IsCheckmate(true);
+            const uint8_t grade = IsCheckmate(*after, true);
             const int score = stockfish.MateScoreAtDepth(after->GetFEN(true) + " b - - 0 1", "", 1);
             EXPECT_EQ(grade != MATE_GRADE_NONE, score == 0) << after->GetFEN(true) << " grade " << int(grade);
             mates += grade != MATE_GRADE_NONE;
