@@ -322,12 +322,6 @@ struct TChessboard {
     uint32_t GetMainLineHeur() const;
     // 0 the side to move is not in check, 1 single check, 2 double check.
     uint8_t GetCheckKind() const;
-
-    // Dual-free lines (register_analyses.cpp). Black to move: some Black move leaves White
-    // exactly one key move whose line stays dual-free to the end.
-    bool HasDualFreeVariation();
-    // White to move: the move, made, leads to a position with a dual-free variation.
-    bool IsDualFreeAfterWhiteMove(TMove move);
 };
 static_assert(sizeof(TChessboard) == 144, "the search copies positions as 144-byte blocks");
 static_assert(std::is_trivially_copyable_v<TChessboard>);

@@ -250,14 +250,14 @@ private:
 
 }  // namespace
 
-bool TChessboard::HasDualFreeVariation() {
-    if (!context) return false;
-    CScratchSolveProblem scratch(*this);
-    CSearchDataRestore restore(context);
+bool HasDualFreeVariation(TChessboard& position) {
+    if (!position.context) return false;
+    CScratchSolveProblem scratch(position);
+    CSearchDataRestore restore(position.context);
     TMove moves[ANALYSIS_MOVES];
-    const uint8_t n = GenerateBlackMovesForAnalysis(*this, moves);
+    const uint8_t n = GenerateBlackMovesForAnalysis(position, moves);
     for (uint8_t i = 0; i < n; ++i) {
-        TChessboard* q = CopyToNextPlySlot(*this);
+        TChessboard* q = CopyToNextPlySlot(position);
         if (!q) return false;
         TMove m = moves[i];
         const uint8_t made = MakeBlackMoveForAnalysis(*q, m, false);
@@ -268,17 +268,17 @@ bool TChessboard::HasDualFreeVariation() {
         if (SolveRoot(*q, q->pliesLeft, &keys, false, false, false, false, true, 1) == 0) continue;
         if (keys.size() != 1) continue;
         if (q->pliesLeft == 1) return true;
-        if (q->IsDualFreeAfterWhiteMove(keys[0])) return true;
+        if (IsDualFreeAfterWhiteMove(*q, keys[0])) return true;
     }
     return false;
 }
 
-bool TChessboard::IsDualFreeAfterWhiteMove(TMove move) {
-    CScratchSolveProblem scratch(*this);
-    TChessboard* c = CopyToNextPlySlot(*this);
+bool IsDualFreeAfterWhiteMove(TChessboard& position, TMove move) {
+    CScratchSolveProblem scratch(position);
+    TChessboard* c = CopyToNextPlySlot(position);
     if (!c) return false;
     c->problem = scratch.Get();
     TMove m = move;
     if (MakeWhiteMove(*c, m) == MOVE_REFUSED) return false;
-    return c->HasDualFreeVariation();
+    return HasDualFreeVariation(*c);
 }

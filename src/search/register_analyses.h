@@ -33,6 +33,11 @@ bool IsMateKnownInRegister(TChessboard& position);
 // Black to move: the only Black move that is not refuted by a mate in one to four moves;
 // 1 with the move in out, 0 when none or more than one holds out.
 uint8_t FindOnlyBlackDefence(TChessboard& position, TMove& out);
+// Black to move: some Black move leaves White exactly one key move whose line stays
+// dual-free to the end.
+bool HasDualFreeVariation(TChessboard& position);
+// White to move: the move, made, leads to a position with a dual-free variation.
+bool IsDualFreeAfterWhiteMove(TChessboard& position, TMove move);
 // Black to move: the squares of the black pawns that have a move after which White finds
 // no mate within min(plies, 11) (or that the move maker prunes). Sets the position's Heur
 // (SH_ASSERTBLACKKINGSURROUNDED when the king has fewer than two free squares and White

@@ -169,19 +169,19 @@ TEST(RegisterAnalyses, DualFreeVariations)
     unique.Problem().m_vSolutions.Clear();
     const size_t before = unique.Problem().m_vSolutions.size();
     unique.root->context->m_SearchData.m_nRelaxations = 7;
-    EXPECT_TRUE(unique.root->HasDualFreeVariation());
+    EXPECT_TRUE(HasDualFreeVariation(*unique.root));
     EXPECT_EQ(unique.root->context->m_SearchData.m_nRelaxations, 7);
     EXPECT_EQ(unique.Problem().m_vSolutions.size(), before);
     // Two rooks: Ra8 and Rb8 both mate.
     TPositionWithContext dual = RegisterPosition("7k/8/6K1/8/8/8/8/RR6 b - - 0 1", 2);
-    EXPECT_FALSE(dual.root->HasDualFreeVariation());
+    EXPECT_FALSE(HasDualFreeVariation(*dual.root));
 
     // Kf6-g6 (the threat Ra8) leads to the unique line; with the second rook it does not.
     TPositionWithContext w = RegisterPosition("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 3);
-    EXPECT_TRUE(w.root->IsDualFreeAfterWhiteMove(Move(45, 46)));
+    EXPECT_TRUE(IsDualFreeAfterWhiteMove(*w.root, Move(45, 46)));
     TPositionWithContext w2 = RegisterPosition("7k/8/5K2/8/8/8/8/RR6 w - - 0 1", 3);
-    EXPECT_FALSE(w2.root->IsDualFreeAfterWhiteMove(Move(45, 46)));
-    EXPECT_FALSE(w.root->IsDualFreeAfterWhiteMove(Move(45, 60)));  // no such move
+    EXPECT_FALSE(IsDualFreeAfterWhiteMove(*w2.root, Move(45, 46)));
+    EXPECT_FALSE(IsDualFreeAfterWhiteMove(*w.root, Move(45, 60)));  // no such move
 }
 
 TEST(RegisterAnalyses, BlackPawnsEscapingQuickMate)
