@@ -315,11 +315,6 @@ struct TChessboard {
     // ChessException with the reason.
     TMove ParseMoveText(std::string_view text);
     bool IsMoveRecordPlayable(const TMoveRecord& record) const;
-    // With pliesLeft 0: "Last move, no mate. " and Black's legal check evasions; else empty.
-    std::wstring GetDefencesText();
-    // The Heur word of the main line: positions inside a quicker-mate search show that of
-    // the nearest ancestor (two plies at a time) whose context runs none.
-    uint32_t GetMainLineHeur() const;
     // 0 the side to move is not in check, 1 single check, 2 double check.
     uint8_t GetCheckKind() const;
 };

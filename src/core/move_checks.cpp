@@ -3,24 +3,14 @@
 #include "core/attackers.h"
 #include "core/attacks.h"
 #include "core/chess_exception.h"
-#include "core/evasions.h"
 #include "core/fen.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "gui/core/app_globals.h"
-#include "parallel/search_context.h"
 #include "core/figure_letters.h"
-#include "problems/language.h"
 #include "platform/narrow_text.h"
-#include "problems/text_utils.h"
-#include "search/legal_filters.h"
 
 namespace {
-
-const TLanguageText kTextLastMoveNoMate = {L"Ostatni ruch, brak mata. ", L"Last move, no mate. ",
-                                           L"Останній хід, мату немає. "};
-const TLanguageText kTextDefence = {L"Obrona: ", L"Defence: ", L"Захист: "};
-const TLanguageText kTextDefences = {L"Obrony: ", L"Defences: ", L"Захисти: "};
 
 [[noreturn]] void Fail(const char* message) { throw ChessException(message); }
 
@@ -146,40 +136,6 @@ bool TChessboard::IsMoveRecordPlayable(const TMoveRecord& record) const {
     const int df = FileOf(m.to) - FileOf(m.from), dr = RankOf(m.to) - RankOf(m.from);
     const bool aligned = (df == 0) != (dr == 0) || (df != 0 && AbsOf(df) == AbsOf(dr));
     return aligned && IsPathBetweenEmpty(squares, FileOf(m.from), RankOf(m.from), FileOf(m.to), RankOf(m.to));
-}
-
-std::wstring TChessboard::GetDefencesText() {
-    if (pliesLeft != 0) return std::wstring();
-    std::wstring text = GetLanguageText(kTextLastMoveNoMate);
-    if (blackKingChecker == NO_SQUARE) return text;
-    TMove moves[256];
-    uint8_t n = GenerateBlackCheckEvasions(*this, moves);
-    n = FilterLegalBlackMoves(*this, moves, n);
-    text += GetLanguageText(n == 1 ? kTextDefence : kTextDefences);
-    for (uint8_t i = 0; i < n; ++i) {
-        const TMove m = moves[i];
-        const uint8_t piece = squares[m.from];
-        const bool capture =
-            squares[m.to] != 0 || (IsBlackPawnCode(piece) && FileOf(m.from) != FileOf(m.to));
-        char buffer[8];
-        MoveToText(m, buffer, piece, capture);
-        if (i) text += L", ";
-        text += NarrowToWide(buffer);
-    }
-    return text;
-}
-
-uint32_t TChessboard::GetMainLineHeur() const {
-    auto nesting = [](const TChessboard& p) {
-        return p.context ? p.context->m_SearchData.m_nQuickerMateNesting : uint8_t(0);
-    };
-    const TChessboard* p = this;
-    if (nesting(*p) == 0) return p->Heur;
-    while (p->parent && p->parent->parent) {
-        p = p->parent->parent;
-        if (nesting(*p) == 0) return p->Heur;
-    }
-    return p->Heur;
 }
 
 uint8_t TChessboard::GetCheckKind() const {

@@ -1,7 +1,6 @@
 #pragma once
-// Move checks and position texts for the user's board. The position services are members
-// of TChessboard (ParseMoveText, IsMoveRecordPlayable, GetDefencesText, GetMainLineHeur,
-// GetCheckKind); here the free helpers.
+// Move checks for the user's board. The position services are members of TChessboard
+// (ParseMoveText, IsMoveRecordPlayable, GetCheckKind); here the free helpers.
 #include <cstdint>
 #include <string_view>
 

@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "core/chessboard.h"
+#include "parallel/search_context.h"
+
 namespace {
 
 // Names by bit number; null for the three bits without a heuristic.
@@ -54,4 +57,20 @@ std::string GetSpecialHeuristicText(uint32_t /*nBit*/, const TChessboard* /*pPos
 {
     // Minimal form: no parameter texts yet; every heuristic is shown by its name alone.
     return {};
+}
+
+uint32_t GetMainLineHeur(const TChessboard& position)
+{
+    auto nesting = [](const TChessboard& p) {
+        return p.context ? p.context->m_SearchData.m_nQuickerMateNesting : uint8_t(0);
+    };
+    const TChessboard* p = &position;
+    if (nesting(*p) == 0)
+        return p->Heur;
+    while (p->parent && p->parent->parent) {
+        p = p->parent->parent;
+        if (nesting(*p) == 0)
+            return p->Heur;
+    }
+    return p->Heur;
 }

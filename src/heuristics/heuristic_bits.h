@@ -42,3 +42,7 @@ const char* GetSpecialHeuristicName(uint32_t nBit);
 
 // The display text of one heuristic's parameters in a position; empty when it has none.
 std::string GetSpecialHeuristicText(uint32_t nBit, const TChessboard* pPosition);
+
+// The Heur word of the main line: positions inside a quicker-mate search show that of the
+// nearest ancestor (two plies at a time) whose context runs none.
+uint32_t GetMainLineHeur(const TChessboard& position);

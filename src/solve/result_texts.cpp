@@ -19,6 +19,7 @@
 #include "problems/language.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_text_utils.h"
+#include "problems/text_utils.h"
 #include "search/legal_filters.h"
 
 namespace {
@@ -43,6 +44,9 @@ enum EResultText : int {
     kTextInitialCheck,
     kTextNoSolutionOfProblem,
     kTextThreat,
+    kTextLastMoveNoMate,
+    kTextDefence,
+    kTextDefences,
 };
 
 constexpr TLanguageText kResultTexts[] = {
@@ -84,6 +88,9 @@ constexpr TLanguageText kResultTexts[] = {
     {L"Nie znaleziono rozwiązania problemu ", L"No solution found of the problem ",
      L"Не знайдено розв'язку задачі "},
     {L"groźba: ", L"threat: ", L"загроза: "},
+    {L"Ostatni ruch, brak mata. ", L"Last move, no mate. ", L"Останній хід, мату немає. "},
+    {L"Obrona: ", L"Defence: ", L"Захист: "},
+    {L"Obrony: ", L"Defences: ", L"Захисти: "},
 };
 
 const wchar_t* ResultText(EResultText id)
@@ -306,6 +313,31 @@ std::wstring FormatSolveResultText(const TChessboard& root, const TSolveResultTe
     else if (result.m_bStopped)
         wsText += std::wstring(L"; ") + ResultText(kTextStoppedByUser);
     return wsText + L")" + result.m_wsThreatText;
+}
+
+std::wstring GetDefencesText(TChessboard& position)
+{
+    if (position.pliesLeft != 0)
+        return std::wstring();
+    std::wstring text = ResultText(kTextLastMoveNoMate);
+    if (position.blackKingChecker == NO_SQUARE)
+        return text;
+    TMove moves[256];
+    uint8_t n = GenerateBlackCheckEvasions(position, moves);
+    n = FilterLegalBlackMoves(position, moves, n);
+    text += ResultText(n == 1 ? kTextDefence : kTextDefences);
+    for (uint8_t i = 0; i < n; ++i) {
+        const TMove m = moves[i];
+        const uint8_t piece = position.squares[m.from];
+        const bool capture =
+            position.squares[m.to] != 0 || (IsBlackPawnCode(piece) && FileOf(m.from) != FileOf(m.to));
+        char buffer[8];
+        MoveToText(m, buffer, piece, capture);
+        if (i)
+            text += L", ";
+        text += NarrowToWide(buffer);
+    }
+    return text;
 }
 
 std::wstring FormatKeyThreatText(TChessboard& root, TMove key)

@@ -53,6 +53,11 @@ std::wstring FormatSolvingSeconds(uint64_t nElapsedMs);
 // " (" + seconds + " sec.)" in the language in force.
 std::wstring FormatSolvingTimeSuffix(uint64_t nElapsedMs);
 
+// The text of a line's last position (no plies left): "Last move, no mate. " and, when
+// Black is in check, "Defence: " or "Defences: " with Black's legal replies; empty when
+// plies are left.
+std::wstring GetDefencesText(TChessboard& position);
+
 // The result text of a run: the keys with their marks, the time, and what stopped the
 // run; "No solution" (in the language in force) without keys.
 struct TSolveResultText {

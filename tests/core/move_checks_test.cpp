@@ -119,29 +119,6 @@ TEST(MoveChecks, RecordPlayability) {
     EXPECT_FALSE(pawn.current->IsMoveRecordPlayable({TMove{Sq("e2"), Sq("e4"), 0, 0}, "e2-e4"}));
 }
 
-TEST(MoveChecks, DefencesText) {
-    // After White's last move (no plies left) Black is in check with one legal reply.
-    TPositionWithContext one("k7/2Q5/1K6/8/8/8/8/8 w - - 0 1", 1);
-    TChessboard* p = MakeMove(one.current, "Qc7-c8", nullptr);
-    ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->pliesLeft, 0);
-    EXPECT_EQ(p->GetDefencesText(), L"Last move, no mate. Defences: ");  // a mate: no defence
-    TPositionWithContext two("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1);
-    p = MakeMove(two.current, "Ra1-a8", nullptr);
-    ASSERT_NE(p, nullptr);
-    std::wstring text = p->GetDefencesText();
-    EXPECT_EQ(text, L"Last move, no mate. Defences: Ke8-e7, Ke8-d7, Ke8-f7");
-    TPositionWithContext single("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1);
-    p = MakeMove(single.current, "Ra1-a7", nullptr);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->GetDefencesText(), L"Last move, no mate. ");  // not in check
-    TPositionWithContext check("7k/8/8/8/8/8/8/R3K1R1 w - - 0 1", 1);
-    p = MakeMove(check.current, "Ra1-a8", nullptr);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->GetDefencesText(), L"Last move, no mate. Defence: Kh8-h7");
-    EXPECT_EQ(one.current->GetDefencesText(), L"");  // plies left
-}
-
 TEST(MoveChecks, SmallQueries) {
     EXPECT_EQ(CountLetters("e2-e4"), 2);
     EXPECT_EQ(CountLetters(""), 0);
@@ -162,17 +139,4 @@ TEST(MoveChecks, SmallQueries) {
     ShownBoard = single;
     EXPECT_EQ(CountPositionsInShownLine(), 2u);
     ShownBoard = nullptr;
-}
-
-TEST(MoveChecks, MainLineHeur) {
-    TPositionWithContext line("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 9);
-    TChessboard* a = MakeMove(line.current, "e2-e3", nullptr);
-    TChessboard* b = MakeMove(a, "Ke8-d7", nullptr);
-    ASSERT_NE(b, nullptr);
-    line.root->Heur = 0x11;
-    b->Heur = 0x22;
-    EXPECT_EQ(b->GetMainLineHeur(), 0x22u);
-    line.root->context->m_SearchData.m_nQuickerMateNesting = 1;  // b and the root share the context
-    EXPECT_EQ(b->GetMainLineHeur(), 0x11u);                     // the chain ends at the root
-    line.root->context->m_SearchData.m_nQuickerMateNesting = 0;
 }

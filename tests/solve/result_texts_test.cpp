@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/short_notation.h"
+#include "parallel/position_with_context.h"
 #include "platform/text.h"
 #include "problems/settings.h"
 #include "solve/solve_test_util.h"
@@ -123,6 +125,30 @@ TEST(FoundSoFar, EachMoveOnceAndANullTextStartsAgain)
     AddFoundSolutionMove(queen, "e7-e8Q", nProblem);
     EXPECT_EQ(Utf8(GetFoundSoFarText(nProblem)), "Refutations found so far: e7-e8Q");
     SetDefenceAnalysisRunning(nProblem, false);
+}
+
+TEST(DefencesText, LastPositionOfALine)
+{
+    // After White's last move (no plies left) Black is in check with one legal reply.
+    TPositionWithContext one("k7/2Q5/1K6/8/8/8/8/8 w - - 0 1", 1);
+    TChessboard* p = MakeMove(one.current, "Qc7-c8", nullptr);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->pliesLeft, 0);
+    EXPECT_EQ(GetDefencesText(*p), L"Last move, no mate. Defences: ");  // a mate: no defence
+    TPositionWithContext two("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1);
+    p = MakeMove(two.current, "Ra1-a8", nullptr);
+    ASSERT_NE(p, nullptr);
+    std::wstring text = GetDefencesText(*p);
+    EXPECT_EQ(text, L"Last move, no mate. Defences: Ke8-e7, Ke8-d7, Ke8-f7");
+    TPositionWithContext single("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1);
+    p = MakeMove(single.current, "Ra1-a7", nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GetDefencesText(*p), L"Last move, no mate. ");  // not in check
+    TPositionWithContext check("7k/8/8/8/8/8/8/R3K1R1 w - - 0 1", 1);
+    p = MakeMove(check.current, "Ra1-a8", nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GetDefencesText(*p), L"Last move, no mate. Defence: Kh8-h7");
+    EXPECT_EQ(GetDefencesText(*one.current), L"");  // plies left
 }
 
 }  // namespace
