@@ -1,9 +1,17 @@
 #include "core/line_trace.h"
 
+#include <atomic>
+
 #include "core/chessboard.h"
-#include "problems/chess_problem.h"
 
 namespace {
+
+std::atomic<TGameLineStartTest> GameLineStartTest{nullptr};
+
+bool IsGameLineStart(const TChessProblem& problem) {
+    const TGameLineStartTest pfnTest = GameLineStartTest.load(std::memory_order_acquire);
+    return pfnTest != nullptr && pfnTest(problem);
+}
 
 // The ply slots of a context and its root: no line is longer.
 constexpr int kMaxChain = 601;
@@ -29,6 +37,8 @@ uint8_t Trace(const TChessboard* const* chain, int first, int count, uint8_t s) 
 
 }  // namespace
 
+void SetGameLineStartTest(TGameLineStartTest pfnTest) { GameLineStartTest.store(pfnTest, std::memory_order_release); }
+
 uint8_t TracePieceFromRootSquare(const TChessboard& position, uint8_t square) {
     if (!position.parent) return square;
     const TChessboard* chain[kMaxChain];
@@ -44,7 +54,7 @@ uint8_t TracePieceFromRootSquareBeforeLastMove(const TChessboard& position, uint
 }
 
 bool CameFromBlackPawnMove(const TChessboard& p, uint8_t s) {
-    if (p.pliesLeft == p.rootPlies && !(p.parent && p.problem && p.problem->IsGameLineStart())) return false;
+    if (p.pliesLeft == p.rootPlies && !(p.parent && p.problem && IsGameLineStart(*p.problem))) return false;
     if (p.lastMove.to == s) {
         s = p.lastMove.from;
         if (p.parent && s < 64 && IsBlackPawnCode(p.parent->squares[s])) return true;

@@ -3,6 +3,14 @@
 #include <cstdint>
 
 struct TChessboard;
+class TChessProblem;
+
+// Whether solving the problem started from a position reached in the game line: its root
+// then keeps the moves played before it as its parent chain, and CameFromBlackPawnMove
+// walks past the root. The problem code installs the test (thread-safe); without one no
+// problem counts as such.
+using TGameLineStartTest = bool (*)(const TChessProblem& problem);
+void SetGameLineStartTest(TGameLineStartTest pfnTest);
 
 // The square where the piece that stood on `square` at the top of the chain stands now,
 // 255 when it was captured on the way. Only from and to of each move are followed.

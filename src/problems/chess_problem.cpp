@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "core/line_trace.h"
 #include "parallel/search_context.h"
 #include "platform/clock.h"
 #include "platform/system_info.h"
@@ -74,6 +75,11 @@ bool IsRequestMeantFor(const TChessProblem& problem, int16_t shWorker, TIsReques
     return isRequest(problem.m_chSolveState.load(std::memory_order_relaxed))
            && IsMeantFor(problem.m_shSolveValue.load(std::memory_order_relaxed), shWorker);
 }
+
+// The line walks of the rules ask the problem whether its root was reached in the game
+// line.
+[[maybe_unused]] const bool GameLineStartTestInstalled =
+    (SetGameLineStartTest([](const TChessProblem& problem) { return problem.IsGameLineStart(); }), true);
 
 }  // namespace
 
