@@ -4,19 +4,13 @@
 //   re-entrant for its exclusive owner, preferring writers, spinning hard before it yields;
 // - CCriticalSectionGuard: a nesting guard over a platform critical section;
 // - CCounterGate: makes the caller the only holder of a shared counter;
-// - CByteCounterGuard: raises a byte counter of the calling thread for a scope;
-// - CMoveStatisticsRecorder: appends per-move search statistics when it is deleted.
+// - CByteCounterGuard: raises a byte counter of the calling thread for a scope.
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "core/move.h"
 
 namespace platform {
 class CriticalSection;
 }
-class TChessProblem;
 
 // A small non-zero number per thread, fixed for the thread's life.
 int32_t GetLockThreadId();
@@ -105,36 +99,3 @@ public:
 
     uint8_t* m_pCounter;
 };
-
-// Search statistics of one examined move.
-struct TMoveStatistics {
-    TMove move;
-    uint64_t nodes;         // growth of the problem's node counter
-    uint32_t milliseconds;  // elapsed ticks
-    uint8_t mark;
-};
-
-struct CMoveStatisticsVector {
-    std::vector<TMoveStatistics> m_vEntries;
-    bool m_bUnique = false;  // an equal move is recorded once
-};
-
-// Created after a move is made; its deleter records the move's statistics (unless
-// discard is set) and frees it.
-class CMoveStatisticsRecorder {
-public:
-    CMoveStatisticsRecorder(TMove move, TChessProblem* pProblem, CMoveStatisticsVector* pTarget);
-
-    TMove m_Move;
-    TChessProblem* m_pProblem;
-    CMoveStatisticsVector* m_pTarget;
-    uint64_t m_nNodesAtStart;
-    uint32_t m_nTicksAtStart;
-    uint8_t mark = 0;       // the owner may set it to 1
-    bool discard = false;   // set when the move was pruned or its result is not definite
-};
-
-struct CMoveStatisticsRecorderDeleter {
-    void operator()(CMoveStatisticsRecorder* pRecorder) const;
-};
-using CMoveStatisticsRecorderPtr = std::unique_ptr<CMoveStatisticsRecorder, CMoveStatisticsRecorderDeleter>;
