@@ -268,10 +268,6 @@ struct TChessboard {
     // outside-search make-move accepts it on a copy in the next ply slot (left there).
     bool IsLegalMove(TMove move);
 
-    // Whether the material alone settles if White, to move, mates: 0 no mate, 1 mate (a
-    // short mate test found it), 255 no verdict (the endgame tables must be looked up).
-    uint8_t GetMaterialMateVerdict();
-
     // Passes on a fresh copy of the parent.
     bool MakeWhiteNullMove();
     bool MakeBlackNullMove();          // false, record unchanged, when Black was in check

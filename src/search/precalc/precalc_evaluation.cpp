@@ -14,6 +14,7 @@
 #include "registers/global/global_register_lookup.h"
 #include "registers/global/position_type.h"
 #include "search/precalc/register_move_makers.h"
+#include "search/material_verdicts.h"
 #include "search/short_solvers.h"
 
 #include <atomic>
@@ -261,7 +262,7 @@ bool EvaluateBlackLoss(TChessboard& board, TGlobalRegister& reg, std::int16_t nP
             return false;
         }
         ++nLegal;
-        const std::uint8_t verdict = s->GetMaterialMateVerdict();
+        const std::uint8_t verdict = GetMaterialMateVerdict(*s);
         if (verdict == 1) {
             continue;
         }
@@ -414,7 +415,7 @@ bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t
                     bRefuted = true;
                     continue;
                 }
-                const std::uint8_t verdict = pAfter->GetMaterialMateVerdict();
+                const std::uint8_t verdict = GetMaterialMateVerdict(*pAfter);
                 if (verdict == 0) {
                     bRefuted = true;
                 } else if (verdict == 255) {

@@ -15,6 +15,7 @@
 #include "registers/global/global_register_lookup.h"
 #include "search/precalc/precalc_tools.h"
 #include "search/castling_rights.h"
+#include "search/material_verdicts.h"
 #include "search/mirror_board.h"
 #include "search/short_solvers.h"
 
@@ -224,7 +225,7 @@ std::int16_t EvaluateWhiteMove(TChessboard& after, bool& bResult)
         if (v == kNoPrecalcData) {
             if (WhiteHasMateInOne(*pReply)) {
                 nLongest = std::max<std::uint16_t>(nLongest, 1);
-            } else if (pReply->GetMaterialMateVerdict() == 0) {
+            } else if (GetMaterialMateVerdict(*pReply) == 0) {
                 nLongest = 0;
             } else {
                 bUndecided = true;
@@ -248,7 +249,7 @@ std::int16_t EvaluateWhiteMove(TChessboard& after, bool& bResult)
     TChessboard* pMirror = MakeMirroredPosition(&after);
     CGlobalRegisterHandle mirrored(GetGlobalRegisterForPlainType(nullptr, *pMirror));
     if (!mirrored) {
-        if (pMirror->GetMaterialMateVerdict() != 0) {
+        if (GetMaterialMateVerdict(*pMirror) != 0) {
             bResult = false;
         }
         return kMoveResultNoMate;

@@ -12,6 +12,7 @@
 #include "platform/ui_host.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_cache.h"
+#include "search/material_verdicts.h"
 #include "search/position_predicates.h"
 
 #include <algorithm>
@@ -302,7 +303,7 @@ std::uint16_t EvaluateWhiteMove(TChessboard& child, TGlobalRegister* pRegister)
             }
             nValue = std::max<std::uint16_t>(nValue, static_cast<std::uint16_t>(t + 2));
         } else {
-            const std::uint8_t v = pReply->GetMaterialMateVerdict();
+            const std::uint8_t v = GetMaterialMateVerdict(*pReply);
             if (v == kMaterialNoMate) {
                 return kWorthless;
             }

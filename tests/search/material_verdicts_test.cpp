@@ -4,7 +4,7 @@
 #include <random>
 
 #include "core/legal_move_oracle.h"
-#include "core/material_verdicts.h"
+#include "search/material_verdicts.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
 #include "core/random_mate_positions.h"
@@ -52,7 +52,7 @@ TEST(MaterialVerdict, TableOfMaterials) {
                                : c.expected == -3 ? uint8_t(OracleMates(b, 2))
                                                   : uint8_t(c.expected);
             mates += expected == 1;
-            ASSERT_EQ(b.GetMaterialMateVerdict(), expected) << b.GetFEN(false);
+            ASSERT_EQ(GetMaterialMateVerdict(b), expected) << b.GetFEN(false);
         }
     }
 }
@@ -65,7 +65,7 @@ TEST(MaterialVerdict, MinorPieceAgainstTwoPiecesNeedsTheKingOnTheEdge) {
         if (!DrawMaterialPosition(b, rng, {WHITE_BISHOP, BLACK_KNIGHT, BLACK_KNIGHT}, true, 3)) continue;
         ++n;
         bool edge = b.blackKingFile == 0 || b.blackKingFile == 7 || b.blackKingRank == 0 || b.blackKingRank == 7;
-        EXPECT_EQ(b.GetMaterialMateVerdict(), edge ? uint8_t(OracleMates(b, 1)) : 0) << b.GetFEN(false);
+        EXPECT_EQ(GetMaterialMateVerdict(b), edge ? uint8_t(OracleMates(b, 1)) : 0) << b.GetFEN(false);
     }
 }
 
@@ -73,7 +73,7 @@ TEST(MaterialVerdict, MateInTwoRunsOnACopyWithThreePlies) {
     // Bishop against rook and pawn with seven plies left: the position itself is unchanged.
     TPositionWithContext line("k7/p7/2K5/8/8/8/8/r4B2 w", 7);
     TChessboard before = *line.root;
-    uint8_t verdict = line.root->GetMaterialMateVerdict();
+    uint8_t verdict = GetMaterialMateVerdict(*line.root);
     EXPECT_EQ(0, std::memcmp(&before, line.root, sizeof before));
     line.root->pliesLeft = 3;
     EXPECT_EQ(verdict, uint8_t(OracleMates(*line.root, 2)));

@@ -1,4 +1,4 @@
-#include "core/material_verdicts.h"
+#include "search/material_verdicts.h"
 
 #include "core/attacks.h"
 #include "core/chessboard.h"
@@ -80,38 +80,38 @@ bool WhiteHasPlainMateInTwo(TChessboard& b) {
     return false;
 }
 
-uint8_t TChessboard::GetMaterialMateVerdict() {
-    const int w = whiteQueens + whiteRooks + whiteBishops + whiteKnights + whitePawns;
-    const int bl = blackQueens + blackRooks + blackBishops + blackKnights + blackPawns;
-    const bool whiteMinorOnly = w == 1 && (whiteBishops == 1 || whiteKnights == 1);
+uint8_t GetMaterialMateVerdict(TChessboard& b) {
+    const int w = b.whiteQueens + b.whiteRooks + b.whiteBishops + b.whiteKnights + b.whitePawns;
+    const int bl = b.blackQueens + b.blackRooks + b.blackBishops + b.blackKnights + b.blackPawns;
+    const bool whiteMinorOnly = w == 1 && (b.whiteBishops == 1 || b.whiteKnights == 1);
     if (w == 0) return VERDICT_NO_MATE;
     if (w + bl == 1) return whiteMinorOnly ? VERDICT_NO_MATE : VERDICT_LOOK_UP;
     if (w + bl == 2) {
-        if (whiteKnights == 2) return Verdict(WhiteHasMateInOne(*this));
+        if (b.whiteKnights == 2) return Verdict(WhiteHasMateInOne(b));
         if (bl == 0) return VERDICT_LOOK_UP;
-        if (whiteQueens || whiteRooks || whitePawns) return VERDICT_LOOK_UP;
-        if (whiteKnights == 1 && blackPawns == 1) return VERDICT_LOOK_UP;
-        if (blackQueens == 1) return VERDICT_NO_MATE;
-        return Verdict(WhiteHasMateInOne(*this));
+        if (b.whiteQueens || b.whiteRooks || b.whitePawns) return VERDICT_LOOK_UP;
+        if (b.whiteKnights == 1 && b.blackPawns == 1) return VERDICT_LOOK_UP;
+        if (b.blackQueens == 1) return VERDICT_NO_MATE;
+        return Verdict(WhiteHasMateInOne(b));
     }
     if (w + bl == 3) {
         if (w == 1) {
             if (!whiteMinorOnly) return VERDICT_LOOK_UP;
-            if (blackPawns == 0)
-                return IsEdgeSquare(blackKingFile, blackKingRank) ? Verdict(WhiteHasMateInOne(*this)) : VERDICT_NO_MATE;
-            if (whiteKnights) return VERDICT_LOOK_UP;
-            if (blackQueens == 0 && blackRooks == 0) return VERDICT_LOOK_UP;
-            return Verdict(HasMateInTwoByPlies(*this));
+            if (b.blackPawns == 0)
+                return IsEdgeSquare(b.blackKingFile, b.blackKingRank) ? Verdict(WhiteHasMateInOne(b)) : VERDICT_NO_MATE;
+            if (b.whiteKnights) return VERDICT_LOOK_UP;
+            if (b.blackQueens == 0 && b.blackRooks == 0) return VERDICT_LOOK_UP;
+            return Verdict(HasMateInTwoByPlies(b));
         }
         if (w == 2) {
-            if (whiteKnights != 2) return VERDICT_LOOK_UP;
-            if (blackQueens) return Verdict(WhiteHasMateInOne(*this));
-            if (blackRooks) return Verdict(HasMateInTwoByPlies(*this));
+            if (b.whiteKnights != 2) return VERDICT_LOOK_UP;
+            if (b.blackQueens) return Verdict(WhiteHasMateInOne(b));
+            if (b.blackRooks) return Verdict(HasMateInTwoByPlies(b));
             return VERDICT_LOOK_UP;
         }
         return VERDICT_LOOK_UP;
     }
-    if (whiteKnights == 2 && w == 2 && blackPawns == 0 && blackBishops == 0 && blackKnights == 0)
-        return Verdict(WhiteHasMateInOne(*this));
+    if (b.whiteKnights == 2 && w == 2 && b.blackPawns == 0 && b.blackBishops == 0 && b.blackKnights == 0)
+        return Verdict(WhiteHasMateInOne(b));
     return VERDICT_LOOK_UP;
 }
