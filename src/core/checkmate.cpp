@@ -1,13 +1,12 @@
 #include "core/checkmate.h"
 
-#include "core/analysis_moves.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
 
 bool IsCheckmate(TChessboard& position) {
     if (position.IsWhiteToMove()) {
         if (position.whiteKingChecker == NO_SQUARE) return false;
-        TMove moves[ANALYSIS_MOVES];
+        TMove moves[256];
         const uint8_t n = GenerateWhiteCheckEvasions(position, moves);
         for (uint8_t i = 0; i < n; ++i) {
             TChessboard copy = position;

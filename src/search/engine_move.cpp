@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "core/attackers.h"
 #include "core/make_move.h"
 #include "parallel/search_context.h"

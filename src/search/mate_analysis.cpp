@@ -1,6 +1,6 @@
 #include "search/mate_analysis.h"
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "core/attackers.h"
 #include "core/attacks.h"
 #include "core/checkmate.h"

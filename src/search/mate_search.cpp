@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
 #include "core/mate_in_one.h"

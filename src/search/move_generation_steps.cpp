@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "core/attackers.h"
 #include "core/attacks.h"
 #include "core/evasions.h"

@@ -1,7 +1,7 @@
 #include "search/register_analyses.h"
 #include <memory>
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "heuristics/heur_params.h"
 #include "heuristics/heuristic_bits.h"
 #include "search/black_king_zone.h"

@@ -1,6 +1,6 @@
 #include "search/root_quick_tests.h"
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "core/chessboard.h"
 #include "core/mate_in_one.h"
 #include "parallel/search_context.h"

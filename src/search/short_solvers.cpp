@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "core/mate_in_one.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"

@@ -4,7 +4,7 @@
 // through the Black-to-move node.
 #include <atomic>
 
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "core/mate_in_one.h"
 #include "forcedmate/forced_mate_root.h"
 #include "heuristics/heuristic_selection.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../stockfish_process.h"
-#include "core/analysis_moves.h"
+#include "search/analysis_moves.h"
 #include "search/mate_analysis.h"
 #include "search/search_test_util.h"
 
