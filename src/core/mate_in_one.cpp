@@ -4,10 +4,10 @@
 #include "core/checking_moves.h"
 #include "core/evasions.h"
 #include "core/fen.h"
+#include "core/king_flight_squares.h"
 #include "core/make_move.h"
 #include "core/movegen.h"
 #include "parallel/search_context.h"
-#include "search/position_predicates.h"
 #include "core/white_king_moves.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <random>
 
 #include "core/board_builder.h"
+#include "core/king_flight_squares.h"
 #include "core/position_corpus.h"
 #include "search/black_king_zone.h"
 #include "search/black_promotion_gain.h"
-#include "search/position_predicates.h"
 #include "search/predicate_test_util.h"
 
 namespace {
