@@ -278,8 +278,8 @@ struct TChessboard {
     void UpdateCountersOnWhitePromotion(TMove move);
     void UpdateCountersOnBlackPromotion(TMove move);
 
-    // FEN (fen.cpp). SetFromFEN: false for malformed text; set-up errors throw
-    // ChessException, unknown figure letters throw std::string.
+    // FEN (fen.cpp). SetFromFEN: false for malformed text; set-up errors and unknown
+    // figure letters throw ChessException.
     bool SetFromFEN(std::string_view text, bool* pCastlingNote, bool* pEnPassantNote);
     // Writes at most 89 characters and a zero; moveNumber 0 means compute it.
     char* WriteFEN(char* buffer, bool bPlacementOnly, int moveNumber = 0) const;
@@ -360,6 +360,6 @@ public:
     uint8_t m_chTo;
 };
 
-// "e4" -> 28 (file letter in either case). Throws std::string "Error in String2Square() "
+// "e4" -> 28 (file letter in either case). Throws ChessException "Error in String2Square() "
 // followed by the text for anything else. Characters after the second are ignored.
 int String2Square(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -25,7 +26,7 @@ char Alphanum6Char(unsigned v) {
     if (v < 62) return char('A' + (v - 36));
     if (v == 62) return '(';
     if (v == 63) return ')';
-    throw std::string("Error in ToAlphanum6");
+    throw ChessException("Error in ToAlphanum6");
 }
 
 int Alphanum6Value(char c) {
@@ -45,7 +46,7 @@ void TChessboardId::Clear() {
 }
 
 void TChessboardId::AppendBit(bool bit) {
-    if (bitCount / 8 >= int(sizeof bits)) throw std::string("Exception in TChessboardId");
+    if (bitCount / 8 >= int(sizeof bits)) throw ChessException("Exception in TChessboardId");
     uint8_t mask = uint8_t(1u << (bitCount & 7));
     if (bit)
         bits[bitCount >> 3] |= mask;
@@ -63,7 +64,7 @@ void TChessboardId::FromBoard(const uint8_t* squares) {
             continue;
         }
         int index = PieceIndexOf(code);
-        if (index < 0) throw std::string("Unknown figure code");
+        if (index < 0) throw ChessException("Unknown figure code");
         AppendBit(true);
         for (int b = 0; b < 4; ++b) AppendBit((index >> b) & 1);
     }
@@ -89,7 +90,7 @@ bool TChessboardId::FromAlphanum6(std::string_view text) {
             if (v < 0) return false;
             for (int b = 0; b < 6; ++b) AppendBit((v >> b) & 1);
         }
-    } catch (const std::string&) {
+    } catch (const ChessException&) {
         return false;
     }
     return true;
@@ -103,17 +104,17 @@ uint8_t* TChessboardId::ToSquares(uint8_t* out) const {
             i += 1;
         } else {
             // The four index bits must lie inside the string.
-            if (i + 4 >= bitCount) throw std::string("Wrong chessboard id");
+            if (i + 4 >= bitCount) throw ChessException("Wrong chessboard id");
             int index = 0;
             for (int b = 0; b < 4; ++b)
                 if (GetBit(i + 1 + b)) index |= 1 << b;
-            if (index >= 12) throw std::string("Unknown figure short code");
+            if (index >= 12) throw ChessException("Unknown figure short code");
             out[square] = kIndexToCode[index];
             i += 5;
         }
         if (++square == 64) return out;
     }
-    throw std::string("Wrong chessboard id");
+    throw ChessException("Wrong chessboard id");
 }
 
 std::string TChessboardId::GetFileStem() const {

@@ -13,17 +13,17 @@ struct TChessboardId {
     uint8_t bits[40] = {};
 
     void Clear();
-    // Encodes 64 square bytes. Throws std::string "Unknown figure code" for a byte that
+    // Encodes 64 square bytes. Throws ChessException "Unknown figure code" for a byte that
     // is no piece, "Exception in TChessboardId" when the buffer is full.
     void FromBoard(const uint8_t* squares);
-    // Throws std::string "Exception in TChessboardId" when the buffer is full.
+    // Throws ChessException "Exception in TChessboardId" when the buffer is full.
     void AppendBit(bool bit);
     bool GetBit(int n) const { return n < bitCount && (bits[n >> 3] >> (n & 7) & 1); }
 
     std::string ToAlphanum6() const;
     // False at the first character outside the alphabet or when the buffer overflows.
     bool FromAlphanum6(std::string_view text);
-    // Decodes into 64 bytes and returns out. Throws std::string "Wrong chessboard id" when
+    // Decodes into 64 bytes and returns out. Throws ChessException "Wrong chessboard id" when
     // the bits end before the 64th square, "Unknown figure short code" for index 12-15.
     uint8_t* ToSquares(uint8_t* out) const;
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/chess_exception.h"
+
 uint8_t FigureLetterToKind(char letter) {
     switch (letter) {
         case 'K': case 'k': return 1;
@@ -10,6 +12,6 @@ uint8_t FigureLetterToKind(char letter) {
         case 'R': case 'r': case 'W': case 'w': return 8;
         case 'Q': case 'q': case 'H': case 'h': return 12;
         case 'N': case 'n': case 'S': case 's': return 16;
-        default: throw std::string("Unknown figure letter: ") + letter;
+        default: throw ChessException(std::string("Unknown figure letter: ") + letter);
     }
 }

@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // The piece kind (king 1, pawn 2, bishop 4, rook 8, queen 12, knight 16) of a letter;
-// throws std::string "Unknown figure letter: " followed by the character otherwise.
+// throws ChessException "Unknown figure letter: " followed by the character otherwise.
 uint8_t FigureLetterToKind(char letter);

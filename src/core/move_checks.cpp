@@ -121,7 +121,7 @@ bool TChessboard::IsMoveRecordPlayable(const TMoveRecord& record) const {
         } else {
             try {
                 kind = FigureLetterToKind(s[0]);
-            } catch (const std::string&) {
+            } catch (const ChessException&) {
                 return false;
             }
         }

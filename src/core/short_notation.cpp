@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/attacks.h"
+#include "core/chess_exception.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
 #include "gui/core/app_globals.h"
@@ -16,7 +17,7 @@ namespace {
 bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 
-[[noreturn]] void FailFindPosFrom() { throw std::string("Error in FindPosFrom()"); }
+[[noreturn]] void FailFindPosFrom() { throw ChessException("Error in FindPosFrom()"); }
 
 // Every square strictly between two aligned squares is empty on the board.
 bool IsLineClear(const uint8_t* squares, uint8_t a, uint8_t b) {

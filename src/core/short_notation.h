@@ -16,7 +16,7 @@ using TMoveMadeCallback = void (*)(uint32_t nMove, int32_t nProblem);
 
 // The from square of the side to move's piece of the kind (or full piece code) that can
 // go to the square; with several, the disambiguator (a file letter a-h, else a rank digit;
-// a blank or 0 for none) picks one. No pin or check test. Throws std::string
+// a blank or 0 for none) picks one. No pin or check test. Throws ChessException
 // "Error in FindPosFrom()" when there is none or no single one.
 uint8_t FindPosFrom(const TChessboard& position, uint8_t chKindOrCode, uint8_t to, char chDisambiguator);
 

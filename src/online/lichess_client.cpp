@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "online/json_reader.h"
 #include "platform/text.h"
@@ -73,7 +74,7 @@ std::optional<TMove> ReadUciMove(const CJsonValue* uci)
     try {
         move.from = static_cast<uint8_t>(String2Square(std::string_view(text).substr(0, 2)));
         move.to = static_cast<uint8_t>(String2Square(std::string_view(text).substr(2, 2)));
-    } catch (const std::string&) {
+    } catch (const ChessException&) {
         return std::nullopt;
     }
     if (text.size() == 5) {

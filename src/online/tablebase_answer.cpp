@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/chess_exception.h"
+
 namespace {
 
 bool IsCategoryCode(int8_t chCategory)
@@ -64,9 +66,9 @@ bool IsValidTablebaseAnswer(const TTablebaseAnswer& answer)
 std::string EncodeTablebaseRecord(std::string_view key, const TTablebaseAnswer& answer)
 {
     if (!IsValidTablebaseAnswer(answer))
-        throw std::string("Invalid tablebase answer");
+        throw ChessException("Invalid tablebase answer");
     if (key.size() > TABLEBASE_MAX_KEY_BYTES)
-        throw std::string("Tablebase key too long");
+        throw ChessException("Tablebase key too long");
     const size_t nMoves = answer.m_vMoves.size();
     std::string out;
     out.reserve(key.size() + TABLEBASE_RECORD_HEAD_BYTES + nMoves * TABLEBASE_RECORD_MOVE_BYTES);

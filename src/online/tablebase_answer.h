@@ -76,7 +76,7 @@ inline constexpr size_t TABLEBASE_MAX_KEY_BYTES = 255;
 inline constexpr size_t TABLEBASE_MAX_RECORD_BYTES =
     TABLEBASE_MAX_KEY_BYTES + TABLEBASE_RECORD_HEAD_BYTES + 255 * TABLEBASE_RECORD_MOVE_BYTES;
 
-// The record of a key and a valid answer. Throws std::string "Invalid tablebase answer"
+// The record of a key and a valid answer. Throws ChessException "Invalid tablebase answer"
 // for an answer that IsValidTablebaseAnswer refuses and "Tablebase key too long" for a
 // key longer than 255 bytes.
 std::string EncodeTablebaseRecord(std::string_view key, const TTablebaseAnswer& answer);

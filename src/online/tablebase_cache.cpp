@@ -51,11 +51,10 @@ bool AppendTablebaseRecordToFile(const std::wstring& path, std::string_view reco
             std::string contents = existing->substr(0, nComplete);
             contents.append(record);
             try {
-                platform::ReplaceFileAtomically(path, contents);
+                return platform::ReplaceFileAtomically(path, contents);
             } catch (...) {
                 return false;
             }
-            return true;
         }
         // Bytes that are no record are left alone: nothing the user has is dropped.
     }

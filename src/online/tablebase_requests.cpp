@@ -4,8 +4,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
 
+#include "core/chess_exception.h"
 #include "online/lichess_client.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
@@ -180,8 +180,7 @@ uint8_t StartOnlineTablebaseRequest(const TChessboard& position, TTablebaseCallb
     }
     if (!thread) {
         TablebaseRequestsInFlight.fetch_sub(1);
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                                "thread creation");
+        throw ChessException("thread creation: Resource temporarily unavailable");
     }
     thread.Detach();
     return TABLEBASE_THREAD_STARTED;

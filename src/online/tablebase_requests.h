@@ -58,7 +58,7 @@ uint8_t QueryOnlineTablebaseSync(const TChessboard& position);
 
 // The same request on a new detached thread, for the board window and the engine run:
 // refused (0) when the service is off everywhere (levels below 0) or the position has more
-// than seven pieces; 255 as above; 1 when the thread started. Throws std::system_error
+// than seven pieces; 255 as above; 1 when the thread started. Throws ChessException
 // when no thread can be started.
 uint8_t StartOnlineTablebaseRequest(const TChessboard& position, TTablebaseCallback callback);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/chess_exception.h"
+
 TSearchData::TSearchData() {
     ResetPerPlyTables();
     std::memset(m_aRepetitionMark, 0, sizeof m_aRepetitionMark);
@@ -84,7 +86,7 @@ TSearchContext::TSearchContext(TChessboard* pRootPos) {
     if (!m_pPlySlots || !m_pScratchSlots) {
         std::free(m_pPlySlots);
         std::free(m_pScratchSlots);
-        throw std::runtime_error("Cannot allocate memory");
+        throw ChessException("Cannot allocate memory");
     }
     m_SearchData.m_pRootPos = pRootPos;
 }

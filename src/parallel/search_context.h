@@ -253,7 +253,7 @@ struct TSearchContext {
     // The packed squares of the single-queen-mate pattern (255 none).
     uint32_t m_nSingleQueenSquares = 255;
 
-    // Allocates the slots; m_pRootPos := pRootPos. Throws std::runtime_error
+    // Allocates the slots; m_pRootPos := pRootPos. Throws ChessException
     // "Cannot allocate memory" when an allocation fails.
     explicit TSearchContext(TChessboard* pRootPos);
     // A new context for a worker's position: the ply slots copied (each pointing at the new

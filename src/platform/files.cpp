@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <stdexcept>
 
 #include "platform/internal.h"
 #include "platform/process.h"
@@ -116,12 +115,11 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path)
     return content;
 }
 
-void ReplaceFileAtomically(const std::wstring& path, std::string_view contents)
+bool ReplaceFileAtomically(const std::wstring& path, std::string_view contents)
 {
-    ReplaceFileAtomically(path, [&](FILE* file) {
-        if (!contents.empty() && std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
-            throw std::runtime_error("Cannot write file " + WideToUtf8(path));
-        }
+    // A short write leaves the stream's error flag set, which fails the replacement.
+    return ReplaceFileAtomically(path, [&](FILE* file) {
+        if (!contents.empty()) std::fwrite(contents.data(), 1, contents.size(), file);
     });
 }
 

@@ -44,10 +44,11 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path);
 std::optional<int64_t> GetLastWriteTime(const std::wstring& path);
 
 // Writes a temporary file beside path through the writer, flushes it to disk and renames
-// it over path. When the writer throws or any step fails, the temporary file is removed,
-// the old file stays untouched and the exception (or "Cannot write file <path>") propagates.
-void ReplaceFileAtomically(const std::wstring& path, const std::function<void(FILE*)>& writer);
-void ReplaceFileAtomically(const std::wstring& path, std::string_view contents);
+// it over path; true when the new file is in place. When any step fails the temporary
+// file is removed, the old file stays untouched and the result is false; an exception
+// of the writer propagates after the same clean-up.
+[[nodiscard]] bool ReplaceFileAtomically(const std::wstring& path, const std::function<void(FILE*)>& writer);
+[[nodiscard]] bool ReplaceFileAtomically(const std::wstring& path, std::string_view contents);
 
 // A text log opened for appending; each Write goes to disk whole and at once, so lines
 // of several threads do not interleave. Writes to a log that is not open are dropped.

@@ -232,11 +232,10 @@ bool WriteIniString(std::wstring_view section, std::wstring_view key, std::wstri
         out += eol;
     }
     try {
-        ReplaceFileAtomically(path, out);
+        return ReplaceFileAtomically(path, out);
     } catch (const std::exception&) {
         return false;
     }
-    return true;
 }
 
 }  // namespace platform

@@ -53,8 +53,7 @@ std::string ToAlphanum5(const uint8_t* bytes, size_t bitCount) {
             size_t n = start + b;
             if (n < bitCount && (bytes[n / 8] >> (n % 8) & 1)) v |= 1u << b;
         }
-        // Five bits never reach 32.
-        if (v >= 32) throw std::string("Error in ToAlphanum5");
+        // Five bits never reach 32, so every value has its digit or letter.
         out.push_back(v < 10 ? char('0' + v) : char('a' + (v - 10)));
     }
     return out;

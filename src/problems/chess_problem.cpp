@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "core/chess_exception.h"
 #include "core/line_trace.h"
 #include "parallel/search_context.h"
 #include "platform/clock.h"
@@ -165,7 +166,7 @@ std::wstring TChessProblem::GetStipulationText() const
     case PROBLEM_NO_STIPULATION:
         return {};
     default:
-        throw std::string("Only mate problems (type=1) supported currently.");
+        throw ChessException("Only mate problems (type=1) supported currently.");
     }
 }
 

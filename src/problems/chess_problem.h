@@ -287,7 +287,7 @@ public:
     // Adds n moves (2n plies), keeping the plies within 1...599.
     void AddMoves(int n);
     void ResetMaxPlies() { m_nMaxPlies = m_nPlies; }
-    // "#3", "s#2" or empty; throws the narrow string "Only mate problems (type=1)
+    // "#3", "s#2" or empty; throws ChessException "Only mate problems (type=1)
     // supported currently." for an unknown type.
     std::wstring GetStipulationText() const;
 

@@ -1,6 +1,7 @@
 #include "problems/known_compositions.h"
 
 
+#include "core/chess_exception.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
@@ -217,7 +218,7 @@ std::vector<uint8_t> ParseDLFUSquares(const std::string& sArgument)
             continue;
         const char chRank = i + 1 < sArgument.size() ? sArgument[i + 1] : '\0';
         if (chRank < '1' || chRank > '8')
-            throw "Invalid square description at index " + std::to_string(i + 1) + ": " + sArgument;
+            throw ChessException("Invalid square description at index " + std::to_string(i + 1) + ": " + sArgument);
         const int nFile = (c >= 'a' && c <= 'h') ? c - 'a' : (c >= 'A' && c <= 'H') ? c - 'A' : -1;
         // A file outside a-h is kept as an impossible square and refused below, after the
         // whole list has been read.
@@ -232,7 +233,7 @@ std::vector<uint8_t> ParseDLFUSquares(const std::string& sArgument)
     std::vector<uint8_t> result;
     for (int n : squares) {
         if (n < 0 || n > 63)
-            throw std::string("Invalid square");
+            throw ChessException("Invalid square");
         result.push_back(static_cast<uint8_t>(n));
     }
     return result;

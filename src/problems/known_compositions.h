@@ -47,7 +47,7 @@ std::optional<std::string> CutSettingsArgument(const std::string& sText, const s
 
 // The squares of a "DLFU(" argument: a file letter a-h (either case) directly followed by a
 // rank digit 1-8, squares separated by tabs, blanks or commas; each square once, in the
-// order first met (square = file + 8 x (rank - 1)). Throws std::string "Invalid square
+// order first met (square = file + 8 x (rank - 1)). Throws ChessException "Invalid square
 // description at index " + the rank digit's index + ": " + the argument when a rank digit
 // is missing or wrong, and "Invalid square" for a file letter outside a-h.
 std::vector<uint8_t> ParseDLFUSquares(const std::string& sArgument);

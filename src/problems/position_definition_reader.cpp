@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "platform/text.h"
 #include "problems/chess_problem.h"
@@ -22,15 +23,15 @@ namespace {
 
 [[noreturn]] void FailInvalidDefinition()
 {
-    throw std::wstring(GetLanguageText(L"Niepoprawna definicja szachownicy", L"Invalid chessboard definition",
-                                       L"Неправильне визначення шахівниці"));
+    throw ChessException(std::wstring(GetLanguageText(L"Niepoprawna definicja szachownicy", L"Invalid chessboard definition",
+                                       L"Неправильне визначення шахівниці")));
 }
 
 // Free texts of a pasted definition are UTF-8; a text that is not is refused.
 std::wstring DecodeUtf8Text(std::string_view text)
 {
     if (!IsValidUtf8(text))
-        throw std::string("Text is not valid UTF-8.");
+        throw ChessException("Text is not valid UTF-8.");
     return platform::Utf8ToWide(text);
 }
 
@@ -73,7 +74,7 @@ std::string ReadFenTrailingFields(TTextCursor& cursor)
         while (j < line.size() && !IsProblemTextSpace(line[j]))
             ++j;
         if (nFields >= 5 || !IsFenFieldText(line.substr(i, j - i), nFields))
-            throw std::string("Closing bracket expected.");
+            throw ChessException("Closing bracket expected.");
         sFields += ' ';
         sFields.append(line.substr(i, j - i));
         ++nFields;
@@ -121,7 +122,7 @@ std::wstring ReadDefinition(TChessboard& position, std::wstring& wsDescription, 
     int64_t nMoves = 0;
     try {
         nMoves = ReadBoundedNumber(sMoves, 1, MAX_MATE_MOVES);
-    } catch (const std::string&) {
+    } catch (const ChessException&) {
         FailInvalidDefinition();
     }
     position.pliesLeft = position.rootPlies = static_cast<uint16_t>(2 * nMoves - 1);
@@ -131,14 +132,14 @@ std::wstring ReadDefinition(TChessboard& position, std::wstring& wsDescription, 
         sLexeme = ReadProblemSpecialLines(*pProblem, cursor, std::move(sLexeme), DecodeUtf8Text, true);
 
     if (sLexeme != "{")
-        throw std::string("Opening bracket expected.");
+        throw ChessException("Opening bracket expected.");
     std::string sKeyword = ToUpperAscii(NextIdentifier(cursor));
     if (sKeyword == "D" || sKeyword == "DESC" || sKeyword == "DESCRIPTION") {
         ExpectLexem(cursor, ":", "Colon ':' expected after description identifier.");
         const std::string_view rest = cursor.Rest();
         const size_t nLineFeed = rest.find('\n');
         if (nLineFeed == std::string_view::npos)
-            throw std::string("Invalid data");
+            throw ChessException("Invalid data");
         const std::string_view line = rest.substr(0, rest.find_first_of("\r\n"));
         wsDescription = TrimCharW(DecodeUtf8Text(line), L' ');
         cursor.m_nPos += nLineFeed + 1;
@@ -158,10 +159,10 @@ std::wstring ReadDefinition(TChessboard& position, std::wstring& wsDescription, 
     } else if (sKeyword == "W" || sKeyword == "WH" || sKeyword == "WHITE") {
         sEnd = ReadWhiteAndBlackPieces(position, cursor, false);
     } else {
-        throw std::string("White figures identifier expected (W, WH or WHITE).");
+        throw ChessException("White figures identifier expected (W, WH or WHITE).");
     }
     if (sEnd != "}")
-        throw std::string("Closing bracket expected.");
+        throw ChessException("Closing bracket expected.");
 
     position.InitFromSquares(true);
 

@@ -37,7 +37,7 @@ std::wstring DecodeFreeText(std::string_view text, bool bUtf8)
         std::string shown;
         for (char c : text)
             shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-        throw std::runtime_error("Text is not valid UTF-8: " + shown);
+        throw ChessException("Text is not valid UTF-8: " + shown);
     }
     return platform::Utf8ToWide(text);
 }
@@ -58,16 +58,16 @@ std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colou
             kind = KIND_PAWN;
             nSquare = 0;
         } else {
-            throw std::string(szSpecMessage) + sPiece;
+            throw ChessException(std::string(szSpecMessage) + sPiece);
         }
         const int square = SquareFromText(sPiece[nSquare], sPiece[nSquare + 1]);
         if (square < 0)
-            throw std::string(szPositionMessage) + sPiece;
+            throw ChessException(std::string(szPositionMessage) + sPiece);
         if (board.squares[square] != 0) {
             std::string s = "Square ";
             s += char(sPiece[nSquare] - 'A' + 'a');
             s += sPiece[nSquare + 1];
-            throw s + " already occupied.";
+            throw ChessException(s + " already occupied.");
         }
         board.squares[square] = static_cast<uint8_t>(kind | colour);
         std::string sNext = NextLexem(cursor);
@@ -88,7 +88,7 @@ std::string ReadWhiteAndBlackPieces(TChessboard& board, TTextCursor& cursor, boo
     const std::string sBlack = ToUpperAscii(
         readList(COLOR_WHITE, "White figure specification is invalid: ", "White figure position is invalid: "));
     if (sBlack != "B" && sBlack != "BL" && sBlack != "BLACK")
-        throw std::string("Black figures identifier expected (B, BL or BLACK).");
+        throw ChessException("Black figures identifier expected (B, BL or BLACK).");
     ExpectLexem(cursor, ":", "Colon expected after black figures identifier.");
     return readList(COLOR_BLACK, "Black figure specification is invalid: ", "Black figure position is invalid: ");
 }
@@ -117,20 +117,23 @@ void PutPlacement(TChessboard& board, std::string_view placement)
 void ReadFenPosition(TChessboard& board, const std::string& sWord)
 {
     if (sWord.empty())
-        throw std::string("Improper FEN code");
+        throw ChessException("Improper FEN code");
     const uint16_t pliesLeft = board.pliesLeft, rootPlies = board.rootPlies;
     bool bRead = false;
     try {
         bRead = board.SetFromFEN(sWord, nullptr, nullptr);
     } catch (const ChessException&) {
-        // A well-formed placement that is no legal set-up: keep its men.
-        PutPlacement(board, sWord);
-        bRead = true;
-    } catch (const std::string&) {
-        bRead = false;  // a letter that names no piece
+        // A well-formed placement that is no legal set-up: keep its men. A letter that
+        // names no piece stops the placement at the same letter: no FEN then.
+        try {
+            PutPlacement(board, sWord);
+            bRead = true;
+        } catch (const ChessException&) {
+            bRead = false;
+        }
     }
     if (!bRead)
-        throw std::string("Improper FEN code");
+        throw ChessException("Improper FEN code");
     board.pliesLeft = pliesLeft;
     board.rootPlies = rootPlies;
 }
@@ -139,7 +142,7 @@ void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNex
 {
     auto add = [&](TMove move) {
         if (target.size() >= MAX_ANSWER_MOVES)
-            throw std::string("Too many moves in answer list.");
+            throw ChessException("Too many moves in answer list.");
         target.AddMove(move);
     };
     std::string sLexeme = NextLexem(cursor);
@@ -158,48 +161,48 @@ void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNex
                 sFrom.erase(0, 1);
             const int from = sFrom.size() == 2 ? SquareFromText(sFrom[0], sFrom[1]) : -1;
             if (from < 0)
-                throw std::string("Invalid correct answer ('from' element): ") + sLexeme;
+                throw ChessException(std::string("Invalid correct answer ('from' element): ") + sLexeme);
             const std::string sSeparator = NextLexem(cursor);
             if (sSeparator != "-" && sSeparator != ":")
-                throw std::string("Hyphen expected to separate correct answer elements");
+                throw ChessException("Hyphen expected to separate correct answer elements");
             const std::string sToText = NextIdentifier(cursor);
             const std::string sTo = ToUpperAscii(sToText);
             const int to = (sTo.size() == 2 || sTo.size() == 3) ? SquareFromText(sTo[0], sTo[1]) : -1;
             if (to < 0)
-                throw std::string("Invalid correct answer ('to' element): ") + sToText;
+                throw ChessException(std::string("Invalid correct answer ('to' element): ") + sToText);
             TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
             if (sTo.size() == 3) {
                 move.kind = FigureLetterToKind(sTo[2]);
                 // No man promotes to a king or a pawn: such an answer could never be met,
                 // and the writer has no text for it.
                 if (move.kind == KIND_KING || move.kind == KIND_PAWN)
-                    throw std::string("Invalid correct answer ('to' element): ") + sToText;
+                    throw ChessException(std::string("Invalid correct answer ('to' element): ") + sToText);
             }
             add(move);
             sLexeme = NextLexem(cursor);
             continue;
         }
         if (sLexeme != "0")
-            throw std::string("Invalid correct answer ('from' element): ") + sLexeme;
+            throw ChessException(std::string("Invalid correct answer ('from' element): ") + sLexeme);
         if (NextLexem(cursor) != "-")
-            throw std::string("Hyphen expected to separate correct answer elements");
+            throw ChessException("Hyphen expected to separate correct answer elements");
         const std::string sSecond = NextLexem(cursor);
         if (sSecond != "0")
-            throw std::string("Invalid correct answer: ") + sSecond;
+            throw ChessException(std::string("Invalid correct answer: ") + sSecond);
         sLexeme = NextLexem(cursor);
         TMove move{4, 6, 0, 0};
         if (sLexeme == "-") {
             const std::string sThird = NextIdentifier(cursor);
             if (sThird != "0")
-                throw std::string("Invalid correct answer: ") + sThird;
+                throw ChessException(std::string("Invalid correct answer: ") + sThird);
             move.to = 2;
             sLexeme = NextLexem(cursor);
         }
         add(move);
         if (sLexeme != "}" && sLexeme != "," && ToUpperAscii(sLexeme) != "MOVES")
-            throw std::string(
+            throw ChessException(std::string(
                       "Comma should separate various solutions of the problem, but encountered: ") +
-                  sLexeme;
+                  sLexeme);
     }
 }
 
@@ -214,7 +217,7 @@ void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
     pRoot->pliesLeft = 255;
     pRoot->rootPlies = 255;
     if (!pRoot->InitFromSquaresNoThrow(true))
-        throw std::string("The moves of the Moves section need a legal position.");
+        throw ChessException("The moves of the Moves section need a legal position.");
     problem.m_pShownBoard = pRoot;
     TChessboard* pCurrent = pRoot;
     for (int nMove = 1;; ++nMove) {
@@ -224,7 +227,7 @@ void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
         if (!ParseMoveText(pCurrent, cursor, move, bWhite))
             return;
         if (nMove > MAX_MOVES_SECTION_MOVES)
-            throw std::string("Too many moves in Moves section.");
+            throw ChessException("Too many moves in Moves section.");
         // The play routines do not test that the man can go there: the legality test does.
         const bool bLegal = pCurrent->IsWhiteToMove() == bWhite && pCurrent->IsLegalMove(move);
         TChessboard* pNext = bLegal ? CopyToChildSlot(pCurrent) : nullptr;
@@ -232,7 +235,7 @@ void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
             !bLegal ? 0 : bWhite ? PlayWhiteMove(*pNext, move) : PlayBlackMove(*pNext, move, false);
         if (made == 0) {
             std::string sText(cursor.m_text.substr(nStart, cursor.m_nPos - nStart));
-            throw std::string("Illegal move in Moves section: ") + TrimSpaces(sText);
+            throw ChessException(std::string("Illegal move in Moves section: ") + TrimSpaces(sText));
         }
         problem.m_pShownBoard = pNext;
         pCurrent = pNext;
@@ -318,7 +321,7 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
         } else {
             const int32_t nBit = HeuristicBitFromName(sWord);
             if (nBit == -1)
-                throw std::string("Opening bracket expected { or unrecognized option encountered: ") + sWord;
+                throw ChessException(std::string("Opening bracket expected { or unrecognized option encountered: ") + sWord);
             const std::string sNext = NextLexem(cursor);
             if (sNext == "(") {
                 std::string& sParameters = problem.m_mapHeuristicOptions[nBit];
@@ -327,8 +330,8 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
             } else if (ToUpperAscii(sNext) == "OFF") {
                 problem.m_mapHeuristicOptions[nBit] = "OFF";
             } else {
-                throw std::string("Unexpected lexem after ") + sWord + ": " + sNext +
-                      " (expected opening bracket or OFF)";
+                throw ChessException(std::string("Unexpected lexem after ") + sWord + ": " + sNext +
+                      " (expected opening bracket or OFF)");
             }
         }
         if (!bNextRead)
@@ -392,15 +395,15 @@ bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults)
     std::vector<std::string> words;
     SplitNarrowAtBlanks(sLexeme, words);
     if (words.size() != 3)
-        throw std::string("Incorrect 'default' clause.");
+        throw ChessException("Incorrect 'default' clause.");
     const std::string& sMoves = words[1];
     if (sMoves.size() < 2 || sMoves[0] != '#' || !IsAsciiDigit(sMoves[1]))
-        throw std::string("Error in 'default' clause.");
+        throw ChessException("Error in 'default' clause.");
     int64_t n = 0;
     try {
         n = ReadBoundedNumber(std::string_view(sMoves).substr(1), 1, MAX_MATE_MOVES);
-    } catch (const std::string&) {
-        throw std::string("Error in 'default' clause.");
+    } catch (const ChessException&) {
+        throw ChessException("Error in 'default' clause.");
     }
     defaults[static_cast<int16_t>(n)].insert(words[2]);
     return true;
@@ -431,15 +434,15 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         int64_t n = 0;
         try {
             n = ReadBoundedNumber(sMoves, 1, nMax);
-        } catch (const std::string&) {
-            throw std::string("Number of moves of the stipulation out of range (1 to ") +
-                  std::to_string(nMax) + "): " + sMoves;
+        } catch (const ChessException&) {
+            throw ChessException(std::string("Number of moves of the stipulation out of range (1 to ") +
+                  std::to_string(nMax) + "): " + sMoves);
         }
         auto it = defaults.find(static_cast<int16_t>(n));
         if (it != defaults.end()) {
             for (const std::string& sWord : it->second) {
                 if (ToUpperAscii(sWord) != "ALLSOLUTIONS")
-                    throw std::string("Unrecognizable option: ") + sWord;
+                    throw ChessException(std::string("Unrecognizable option: ") + sWord);
                 problem.m_nOptions |= OPTION_ALLSOLUTIONS;
             }
         }
@@ -465,7 +468,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
 
     // 7. The body.
     if (sLexeme != "{")
-        throw std::string("Opening bracket expected.");
+        throw ChessException("Opening bracket expected.");
     std::string sKeyword = ToUpperAscii(NextIdentifier(cursor));
     if (sKeyword == "D" || sKeyword == "DESC" || sKeyword == "DESCRIPTION") {
         ExpectLexem(cursor, ":", "Colon ':' expected after description identifier.");
@@ -486,7 +489,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         ReadFenPosition(root, NextWord(cursor));
         sSection = NextLexem(cursor);
     } else {
-        throw std::string("White figures identifier expected (W, WH or WHITE).");
+        throw ChessException("White figures identifier expected (W, WH or WHITE).");
     }
 
     // 10-12. Moves and answer sections, in either order (older files put the answer first).
@@ -526,7 +529,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
 
     // 13. The end of the body.
     if (sSection != "}")
-        throw std::string("Closing bracket expected.");
+        throw ChessException("Closing bracket expected.");
 
     // 14. The root position's derived state. A position that is no legal set-up is kept
     // as it is (files hold positions under construction) with the reason noted.
@@ -612,17 +615,15 @@ void ReadProblemFile(const std::wstring& wsPathGiven, TProblemMap& target, bool 
             text = platform::ReadWholeFile(wsPath);
         }
         if (!text)
-            throw std::wstring(L"Error opening file: ") + wsPath;
+            throw ChessException(std::wstring(L"Error opening file: ") + wsPath);
         ReadProblemText(*text, target);
-    } catch (const std::wstring& ws) {
-        if (ws.rfind(L"Error opening file: ", 0) == 0)
+    } catch (const ChessException& e) {
+        if (e.m_sText.rfind("Error opening file: ", 0) == 0)
             throw;
-        throw ws + L"\nwhen loading file " + wsPath;
-    } catch (const std::string& s) {
-        throw s + "\nwhen loading file " + sPath;
+        throw ChessException(e.m_sText + "\nwhen loading file " + sPath);
     } catch (const std::bad_alloc&) {
-        throw std::string("Cannot allocate memory\nwhen loading file ") + sPath;
+        throw ChessException(std::string("Cannot allocate memory\nwhen loading file ") + sPath);
     } catch (const std::exception& e) {
-        throw std::string(e.what()) + "\nwhen loading file " + sPath;
+        throw ChessException(std::string(e.what()) + "\nwhen loading file " + sPath);
     }
 }

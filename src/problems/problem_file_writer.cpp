@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/chessboard.h"
+#include "core/chess_exception.h"
 #include "core/move_text.h"
 #include "heuristics/heuristic_bits.h"
 #include "platform/files.h"
@@ -292,11 +293,14 @@ void WriteProblemMap(const std::wstring& wsPath, const TProblemMap& problems)
         // The whole text is made first, so that nothing is touched when that fails.
         const std::string text = WithPlatformLineEnds(FormatProblemFileText(problems, bWithComments));
         CopyFileToBackupW(wsFilePath);
+        bool bReplaced = false;
         try {
-            platform::ReplaceFileAtomically(wsFilePath, text);
+            bReplaced = platform::ReplaceFileAtomically(wsFilePath, text);
         } catch (const std::exception&) {
-            throw std::wstring(L"Error opening file: ") + wsFilePath;
+            // Reported below like any other failed write.
         }
+        if (!bReplaced)
+            throw ChessException(std::wstring(L"Error opening file: ") + wsFilePath);
     }
 }
 
@@ -330,7 +334,8 @@ bool CreateNewProblemFile(const std::wstring& wsPath, bool bAsk, int nMode)
     bool bAll = true;
     for (const auto& file : GetCollectionFiles(wsPath)) {
         try {
-            platform::ReplaceFileAtomically(file.first, text);
+            if (!platform::ReplaceFileAtomically(file.first, text))
+                bAll = false;
         } catch (const std::exception&) {
             bAll = false;
         }

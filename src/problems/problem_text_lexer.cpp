@@ -1,5 +1,6 @@
 #include "problems/problem_text_lexer.h"
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/figure_letters.h"
 #include "platform/narrow_text.h"
@@ -25,7 +26,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 
 [[noreturn]] void FailEndOfFile()
 {
-    throw std::string("Unexpected end of file.");
+    throw ChessException("Unexpected end of file.");
 }
 
 }  // namespace
@@ -73,14 +74,14 @@ std::string ScanLexem(TTextCursor& cursor, bool bFailAtEnd, bool bKeepSpecialLin
             if (nClose == std::string_view::npos) {
                 i = text.size();
                 if (bFailAtEnd)
-                    throw std::string("Unexpected end of file before comment closed.");
+                    throw ChessException("Unexpected end of file before comment closed.");
                 return std::string();
             }
             i = nClose + 2;
             continue;
         }
         if (next != '/' || i + 1 >= text.size())
-            throw std::string("Unexpected lexem (slash).");
+            throw ChessException("Unexpected lexem (slash).");
         const char third = i + 2 < text.size() ? text[i + 2] : '\0';
         const size_t nLineFeed = text.find('\n', i);
         if (bKeepSpecialLines && (third == '!' || third == '#' || third == '@')) {
@@ -94,7 +95,7 @@ std::string ScanLexem(TTextCursor& cursor, bool bFailAtEnd, bool bKeepSpecialLin
         if (nLineFeed == std::string_view::npos) {
             i = text.size();
             if (bFailAtEnd)
-                throw std::string("Unexpected end of file before comment closed.");
+                throw ChessException("Unexpected end of file before comment closed.");
             return std::string();
         }
         i = nLineFeed + 1;
@@ -114,7 +115,7 @@ std::string NextIdentifier(TTextCursor& cursor)
 {
     std::string s = NextLexem(cursor, true, false);
     if (s.empty() || !IsAsciiAlnum(s[0]))
-        throw std::string("Alphanumeric identifier expected. Found: ") + s;
+        throw ChessException(std::string("Alphanumeric identifier expected. Found: ") + s);
     return s;
 }
 
@@ -161,7 +162,7 @@ bool IsClosingBracketNext(const TTextCursor& cursor)
 void ExpectLexem(TTextCursor& cursor, std::string_view expected, const char* szMessage)
 {
     if (NextLexem(cursor) != expected)
-        throw std::string(szMessage);
+        throw ChessException(std::string(szMessage));
 }
 
 std::string ToUpperAscii(std::string_view text)
@@ -179,10 +180,10 @@ int64_t ReadBoundedNumber(std::string_view text, int64_t nMin, int64_t nMax)
     for (size_t i = 0; i < text.size() && IsAsciiDigit(text[i]); ++i) {
         n = n * 10 + (text[i] - '0');
         if (n > nMax)
-            throw std::string("Number out of range: ") + std::string(text);
+            throw ChessException(std::string("Number out of range: ") + std::string(text));
     }
     if (n < nMin)
-        throw std::string("Number out of range: ") + std::string(text);
+        throw ChessException(std::string("Number out of range: ") + std::string(text));
     return n;
 }
 
@@ -198,16 +199,16 @@ bool ParseMoveText(const TChessboard* /*pPosition*/, TTextCursor& cursor, TMove&
     move.kind = 0;
     if (sLexeme == "0") {
         if (NextLexem(cursor) != "-")
-            throw std::string("Hyphen expected.");
+            throw ChessException("Hyphen expected.");
         const std::string sSecond = NextLexem(cursor);
         if (sSecond != "0")
-            throw std::string("Incorrect castling symbol: ") + sSecond;
+            throw ChessException(std::string("Incorrect castling symbol: ") + sSecond);
         const size_t nBack = cursor.m_nPos;
         bool bLong = false;
         if (NextLexem(cursor, false, false) == "-") {
             const std::string sThird = NextLexem(cursor);
             if (sThird != "0")
-                throw std::string("Incorrect castling symbol: ") + sThird;
+                throw ChessException(std::string("Incorrect castling symbol: ") + sThird);
             bLong = true;
         } else {
             cursor.m_nPos = nBack;
@@ -220,17 +221,17 @@ bool ParseMoveText(const TChessboard* /*pPosition*/, TTextCursor& cursor, TMove&
     const size_t nOffset = sFrom.size() == 3 ? 1 : 0;
     const int from = SquareFromText(sFrom[nOffset], sFrom[nOffset + 1]);
     if (from < 0)
-        throw std::string("Invalid 'from' position: ") + sLexeme;
+        throw ChessException(std::string("Invalid 'from' position: ") + sLexeme);
     const std::string sSeparator = NextLexem(cursor);
     if (sSeparator != "-" && sSeparator != ":")
-        throw std::string("Invalid lexem encountered: ") + sSeparator;
+        throw ChessException(std::string("Invalid lexem encountered: ") + sSeparator);
     const std::string sToLexeme = NextLexem(cursor);
     if (sToLexeme.size() != 2 && sToLexeme.size() != 3)
-        throw std::string("Invalid 'to' position: ") + sToLexeme;
+        throw ChessException(std::string("Invalid 'to' position: ") + sToLexeme);
     const std::string sTo = ToUpperAscii(sToLexeme);
     const int to = SquareFromText(sTo[0], sTo[1]);
     if (to < 0)
-        throw std::string("Invalid 'to' position: ") + sToLexeme;
+        throw ChessException(std::string("Invalid 'to' position: ") + sToLexeme);
     move.from = static_cast<uint8_t>(from);
     move.to = static_cast<uint8_t>(to);
     if (sTo.size() == 3)
@@ -241,7 +242,7 @@ bool ParseMoveText(const TChessboard* /*pPosition*/, TTextCursor& cursor, TMove&
 CSquareSet ParseSetOfSquares(const std::string& sText)
 {
     CSquareSet set;
-    auto fail = [&]() -> void { throw std::string("Error in ParseSetOfSquares: ") + sText; };
+    auto fail = [&]() -> void { throw ChessException(std::string("Error in ParseSetOfSquares: ") + sText); };
     size_t i = 0;
     for (;;) {
         if (i >= sText.size())

@@ -1,6 +1,6 @@
 #pragma once
 // The lexer of problem texts (problem files and pasted position definitions), and the
-// readers of moves, squares and numbers inside them. Failures are thrown as std::string
+// readers of moves, squares and numbers inside them. Failures are thrown as ChessException
 // with the exact message text.
 #include <cstddef>
 #include <cstdint>

@@ -228,7 +228,7 @@ bool WriteSettingsToFile(const std::wstring& wsPath, const TSettings& s)
     bool bOk = true;
     if (const auto contents = platform::ReadWholeFile(wsPath)) {
         try {
-            platform::ReplaceFileAtomically(wsWorkPath, *contents);
+            bOk = platform::ReplaceFileAtomically(wsWorkPath, *contents);
         } catch (...) {
             bOk = false;
         }
@@ -241,7 +241,7 @@ bool WriteSettingsToFile(const std::wstring& wsPath, const TSettings& s)
     if (bOk) {
         if (const auto contents = platform::ReadWholeFile(wsWorkPath)) {
             try {
-                platform::ReplaceFileAtomically(wsPath, *contents);
+                bOk = platform::ReplaceFileAtomically(wsPath, *contents);
             } catch (...) {
                 bOk = false;
             }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/figure_letters.h"
 #include "problems/language.h"
@@ -24,7 +25,7 @@ std::string InvalidText()
 
 [[noreturn]] void FailInvalid(const std::string& sWholeText)
 {
-    throw InvalidText() + ": " + sWholeText;
+    throw ChessException(InvalidText() + ": " + sWholeText);
 }
 
 // A square from a file letter (either case) and a rank digit; fails with the
@@ -144,7 +145,7 @@ const std::vector<TSortIndication>* TSortIndications::FindForMove(int16_t shMove
 void ParseSortIndication(TSortIndication& ind, const std::string& sText)
 {
     if (sText.empty())
-        throw InvalidText();
+        throw ChessException(InvalidText());
     std::string s = TrimSpaces(sText);
     ind.m_chCheck = 0;
     if (s.size() >= 2 && s.compare(s.size() - 2, 2, "++") == 0) {
@@ -227,8 +228,7 @@ void ParseSortIndication(TSortIndication& ind, const std::string& sText)
         ++i;
     }
     if (i < s.size())
-        throw std::string(
-            "Move description too long (note that moves should be separated with a comma or "
+        throw ChessException("Move description too long (note that moves should be separated with a comma or "
             "semicolon)");
 }
 

@@ -58,7 +58,7 @@ public:
 };
 
 // Fills piece, from, to, capture, check, promotion, move number, worst and not capturable
-// from one indication's text; throws std::string ("Invalid description of SortIndication",
+// from one indication's text; throws ChessException ("Invalid description of SortIndication",
 // its Polish form, or "Move description too long ...") for a bad text.
 void ParseSortIndication(TSortIndication& indication, const std::string& sText);
 // Replaces the collection by the indications of a comma (or semicolon) separated list; on

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/checkmate.h"
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/move_text.h"
 #include "core/make_move.h"
@@ -265,7 +266,7 @@ void ParseVariantText(TVariant& variant, const std::wstring& wsText, bool bLocal
     std::wstring wsToken, wsComment;
     while (NextVariantMoveToken(wsText, nPos, wsToken, wsComment)) {
         if (variant.m_vMoves.size() >= MAX_VARIANT_MOVES)
-            throw std::string("Too many moves in variant.");
+            throw ChessException("Too many moves in variant.");
         std::string sText = WideToNarrow(wsToken);
         while (!sText.empty() && (sText.back() == '+' || sText.back() == 'x'))
             sText.pop_back();

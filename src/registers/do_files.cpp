@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/fen.h"
 #include "core/locks.h"
@@ -79,7 +80,7 @@ bool AppendDoFileRecord(std::string_view key, const TTablebaseAnswer& answer, co
     std::string record;
     try {
         record = EncodeTablebaseRecord(key, answer);
-    } catch (const std::string&) {
+    } catch (const ChessException&) {
         return false;
     }
     const std::wstring wsPath = GetTablebaseCacheFilePath(root);

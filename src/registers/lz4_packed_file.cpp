@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "core/chess_exception.h"
 #include "platform/files.h"
 #include "registers/byte_order.h"
 #include "registers/lz4_coder.h"
@@ -23,11 +24,8 @@ void WriteProgressLog(const std::wstring& logName, uint64_t nBucket, uint64_t nD
                   static_cast<unsigned long long>(nSize),
                   static_cast<unsigned long long>(nSize ? nDone * 100 / nSize : 100),
                   nDone ? 100.0 * double(LZ4_PACKED_HEADER_SIZE + nPacked) / double(nDone) : 0.0);
-    try {
-        platform::ReplaceFileAtomically(logName, std::string_view(line));
-    } catch (const std::exception&) {
-        // The log only shows progress; the packed file does not depend on it.
-    }
+    // The log only shows progress; the packed file does not depend on it.
+    (void)platform::ReplaceFileAtomically(logName, std::string_view(line));
 }
 
 }  // namespace
@@ -41,19 +39,19 @@ bool WriteLZ4eRandomAccessFile(const std::wstring& fileName, FILE* pSource, uint
         std::vector<uint8_t> input(std::min(nSize, LZ4_PACKED_BUCKET_SIZE));
         std::vector<uint8_t> chunk;
         std::vector<uint8_t> head(nTableEnd, 0);
-        platform::ReplaceFileAtomically(fileName, [&](FILE* pFile) {
+        return platform::ReplaceFileAtomically(fileName, [&](FILE* pFile) {
             if (std::fwrite(head.data(), 1, head.size(), pFile) != head.size())
-                throw std::runtime_error("write");
+                throw ChessException("write");
             uint64_t nPacked = 0, nDone = 0;
             for (uint64_t k = 0; k < nBuckets; ++k) {
                 const size_t n = size_t(std::min(nSize - nDone, LZ4_PACKED_BUCKET_SIZE));
                 if (std::fread(input.data(), 1, n, pSource) != n)
-                    throw std::runtime_error("read");
+                    throw ChessException("read");
                 if (!CompressLZ4eForRandomAccessFile(std::span(input.data(), n), chunk))
-                    throw std::runtime_error("compress");
+                    throw ChessException("compress");
                 const size_t nBody = chunk.size() - LZ4_CHUNK_HEADER_SIZE;
                 if (std::fwrite(chunk.data() + LZ4_CHUNK_HEADER_SIZE, 1, nBody, pFile) != nBody)
-                    throw std::runtime_error("write");
+                    throw ChessException("write");
                 PutU64(head.data() + LZ4_PACKED_HEADER_SIZE + 8 * k, nTableEnd + nPacked);
                 nPacked += nBody;
                 nDone += n;
@@ -66,9 +64,8 @@ bool WriteLZ4eRandomAccessFile(const std::wstring& fileName, FILE* pSource, uint
             std::memcpy(head.data() + 28, "LZ4e", 4);
             if (std::fseek(pFile, 0, SEEK_SET) != 0 ||
                 std::fwrite(head.data(), 1, head.size(), pFile) != head.size())
-                throw std::runtime_error("write");
+                throw ChessException("write");
         });
-        return true;
     } catch (const std::exception&) {
         return false;
     }

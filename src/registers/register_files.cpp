@@ -168,8 +168,9 @@ uint8_t SaveRegisterFile(TChessProblem* pProblem, const std::wstring& wsPath, bo
     uint8_t chResult = 1;
     int16_t nStoppedAt = 0;  // the class at which the size limit was reached; 0 = all fitted
     bool bOpened = false;
+    bool bReplaced = false;
     try {
-        platform::ReplaceFileAtomically(wsPath, [&](FILE* pFile) {
+        bReplaced = platform::ReplaceFileAtomically(wsPath, [&](FILE* pFile) {
             bOpened = true;
             bool bWritten = false;
             if (bCompress) {
@@ -200,6 +201,9 @@ uint8_t SaveRegisterFile(TChessProblem* pProblem, const std::wstring& wsPath, bo
             }
         });
     } catch (const std::exception&) {
+        // Reported below like any other failed write.
+    }
+    if (!bReplaced) {
         if (!bAutosave)
             ShowRegisterFileMessage(GetLanguageText(bOpened ? kTextErrorWriting : kTextErrorOpening) + wsPath,
                                     kCaptionInformation, platform::UiIcon::Information);
@@ -465,9 +469,10 @@ void WriteAutoSaveDescription(TChessProblem* pProblem, const std::wstring& wsIni
     char szHead[64];
     std::snprintf(szHead, sizeof szHead, "1 #%d %s\n", nMoves, szMode);
     const std::string sText = std::string(szHead) + "{  FEN: " + sFen + "\n}\n";
+    // The description only helps the recovery prompt; the register file is what counts.
     try {
-        platform::ReplaceFileAtomically(wsProblemPath, sText);
+        (void)platform::ReplaceFileAtomically(wsProblemPath, sText);
     } catch (const std::exception&) {
-        // The description only helps the recovery prompt; the register file is what counts.
+        // Not even the memory for the text: the recovery prompt goes without it.
     }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/chessboard.h"
+#include "core/chess_exception.h"
 #include "core/chessboard_id.h"
 #include "core/move_text.h"
 #include "gui/core/gui_log.h"
@@ -90,11 +91,10 @@ bool ReplaceWithBackup(const std::string& sPath, const std::string& sBytes) {
     const std::wstring wsPath = platform::Utf8ToWide(sPath);
     if (platform::FileExists(wsPath)) CopyFileToBackupW(wsPath);
     try {
-        platform::ReplaceFileAtomically(wsPath, sBytes);
+        return platform::ReplaceFileAtomically(wsPath, sBytes);
     } catch (const std::exception&) {
         return false;
     }
-    return true;
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ bool TChessboardRegister<bool>::ReadDatabaseFile() {
             info.m_bFlag = r[72] != 0;
             if (loaded.m_mapDepths[nPlies].try_emplace(key, info).second && (nPlies & 1)) ++loaded.m_nItemCount;
         }
-    } catch (const std::string&) {
+    } catch (const ChessException&) {
         return false;
     }
     Clear();

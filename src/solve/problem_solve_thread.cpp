@@ -99,10 +99,6 @@ std::string GetCurrentExceptionText()
         throw;
     } catch (const std::exception& e) {
         return e.what();
-    } catch (const std::string& s) {
-        return s;
-    } catch (const std::wstring& ws) {
-        return platform::WideToUtf8(ws);
     } catch (...) {
         return "Unknown error";
     }

@@ -23,8 +23,7 @@ struct TSolveOutcome {
 };
 
 // The text of the exception being handled (call it inside a catch block): what() of a
-// standard exception (a ChessException's message among them), a thrown string (a wide one
-// as UTF-8), else "Unknown error".
+// standard exception (a ChessException's message among them), else "Unknown error".
 std::string GetCurrentExceptionText();
 
 // The thread routine: solves the problem from its root position with the problem's

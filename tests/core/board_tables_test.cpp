@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 
 TEST(BoardTables, SquareNumbering) {
@@ -19,8 +20,8 @@ TEST(BoardTables, String2SquareRejectsOffBoardText) {
         try {
             String2Square(text);
             ADD_FAILURE() << "accepted " << text;
-        } catch (const std::string& e) {
-            EXPECT_EQ(e, std::string("Error in String2Square() ") + text);
+        } catch (const ChessException& e) {
+            EXPECT_EQ(e.m_sText, std::string("Error in String2Square() ") + text);
         }
     }
 }

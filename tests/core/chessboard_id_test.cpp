@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/chessboard_id.h"
 #include "platform/files.h"
@@ -65,7 +66,7 @@ TEST(ChessboardId, SizesOfFullBoards) {
     TChessboardId parsed;
     EXPECT_FALSE(parsed.FromAlphanum6(text));  // 324 bits do not fit
     EXPECT_TRUE(parsed.FromAlphanum6(text.substr(0, 53)));
-    EXPECT_THROW(parsed.ToSquares(back), std::string);
+    EXPECT_THROW(parsed.ToSquares(back), ChessException);
 }
 
 TEST(ChessboardId, RoundTripOfRandomBoards) {
@@ -95,8 +96,8 @@ TEST(ChessboardId, Failures) {
     try {
         id.FromBoard(board);
         ADD_FAILURE();
-    } catch (const std::string& e) {
-        EXPECT_EQ(e, "Unknown figure code");
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.m_sText, "Unknown figure code");
     }
     EXPECT_FALSE(id.FromAlphanum6("0 0"));
     EXPECT_FALSE(id.FromAlphanum6("00-0"));
@@ -109,8 +110,8 @@ TEST(ChessboardId, Failures) {
     try {
         shortId.ToSquares(out);
         ADD_FAILURE();
-    } catch (const std::string& e) {
-        EXPECT_EQ(e, "Wrong chessboard id");
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.m_sText, "Wrong chessboard id");
     }
     // Piece index 12 is not used.
     TChessboardId bad;
@@ -120,23 +121,23 @@ TEST(ChessboardId, Failures) {
     try {
         bad.ToSquares(out);
         ADD_FAILURE();
-    } catch (const std::string& e) {
-        EXPECT_EQ(e, "Unknown figure short code");
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.m_sText, "Unknown figure short code");
     }
     // A piece whose index is cut off by the end of the string.
     TChessboardId cut;
     for (int i = 0; i < 63; ++i) cut.AppendBit(false);
     cut.AppendBit(true);
     cut.AppendBit(false);
-    EXPECT_THROW(cut.ToSquares(out), std::string);
+    EXPECT_THROW(cut.ToSquares(out), ChessException);
 
     TChessboardId full;
     for (int i = 0; i < 320; ++i) full.AppendBit(true);
     try {
         full.AppendBit(true);
         ADD_FAILURE();
-    } catch (const std::string& e) {
-        EXPECT_EQ(e, "Exception in TChessboardId");
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.m_sText, "Exception in TChessboardId");
     }
     TChessboard b;
     b.squares[3] = WHITE_ROOK;

@@ -34,8 +34,6 @@ TReadResult Read(std::string_view fen) {
         r.ok = r.board.SetFromFEN(fen, &r.castlingNote, &r.enPassantNote);
     } catch (const ChessException& e) {
         r.error = e.GetText();
-    } catch (const std::string& e) {
-        r.error = e;
     }
     return r;
 }

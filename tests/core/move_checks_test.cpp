@@ -19,8 +19,6 @@ std::string Check(TChessboard& b, const char* text, TMove* out = nullptr) {
         return "";
     } catch (const ChessException& e) {
         return e.GetText();
-    } catch (const std::string& e) {
-        return e;
     }
 }
 

@@ -32,8 +32,6 @@ std::string Parse(const char* text, bool white, TMove* out = nullptr) {
         TextToMove(m, text, white);
     } catch (const ChessException& e) {
         return e.GetText();
-    } catch (const std::string& e) {
-        return e;
     }
     if (out) *out = m;
     return "";

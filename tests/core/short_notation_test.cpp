@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/move_text.h"
+#include "core/chess_exception.h"
 #include "core/short_notation.h"
 #include "gui/core/app_globals.h"
 #include "parallel/position_with_context.h"
@@ -28,8 +29,8 @@ std::string FindPosFromText(const TChessboard& b, uint8_t code, const char* to, 
     try {
         uint8_t from = FindPosFrom(b, code, Sq(to), disambiguator);
         return std::string{char('a' + FileOf(from)), char('1' + RankOf(from))};
-    } catch (const std::string& e) {
-        return e;
+    } catch (const ChessException& e) {
+        return e.m_sText;
     }
 }
 
@@ -133,11 +134,11 @@ TEST(ShortNotation, ShortToLong) {
         std::optional<std::string> r;
         try {
             r = b.ShortToLongNotation(c.text);
-        } catch (const std::string&) {
+        } catch (const ChessException&) {
         }
         EXPECT_EQ(r.value_or(""), c.expected) << c.text;
     }
-    EXPECT_THROW(b.ShortToLongNotation("Xf3"), std::string);
+    EXPECT_THROW(b.ShortToLongNotation("Xf3"), ChessException);
 }
 
 TEST(ShortNotation, MakeMoveRules) {

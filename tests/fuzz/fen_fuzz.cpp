@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
         }
     } catch (const ChessException&) {
-    } catch (const std::string&) {
     }
 
     (void)IsValidFEN(text);

@@ -46,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             TextToMove(move, text, white);
         } catch (const ChessException&) {
             continue;
-        } catch (const std::string&) {
-            continue;
         }
         if (move.from > 63 || move.to > 63) __builtin_trap();
         char buffer[8];
@@ -64,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             std::optional<std::string> longText = p->ShortToLongNotation(text);
             if (longText && longText->size() > 7) __builtin_trap();
-        } catch (const std::string&) {
+        } catch (const ChessException&) {
         }
         CheckPosition(MakeMove(p, text, nullptr));
         CheckPosition(PlayMoveSequence(p, text));
@@ -72,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             TMove m = p->ParseMoveText(text);
             if (m.from > 63 || m.to > 63) __builtin_trap();
         } catch (const ChessException&) {
-        } catch (const std::string&) {
         }
         (void)CountLetters(text);
     }

@@ -27,8 +27,6 @@ bool ReadQuietly(TChessboard& position, const std::string& sText)
     try {
         ReadProblemDefinitionText(position, wsDescription, sText, true);
         return true;
-    } catch (const std::string&) {
-    } catch (const std::wstring&) {
     } catch (const ChessException&) {
     } catch (const std::exception&) {
     }

@@ -19,8 +19,7 @@ bool ReadQuietly(const std::string& sText, TProblemMap& map)
     try {
         ReadProblemText(sText, map);
         return true;
-    } catch (const std::string&) {
-    } catch (const std::wstring&) {
+    } catch (const ChessException&) {
     } catch (const std::exception&) {
     }
     return false;

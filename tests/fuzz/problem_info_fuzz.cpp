@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         ApplyProblemInfo(root, info);
     } catch (const ChessException&) {
-    } catch (const std::string&) {
     } catch (const std::exception&) {
     }
     if (problem.m_nPlies > 599) std::abort();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "online/tablebase_answer.h"
 #include "online/tablebase_cache.h"
@@ -88,15 +89,15 @@ TEST(TablebaseRecord, OnlyValidAnswersAreEncoded)
     TTablebaseAnswer noList = cases[0].m_answer;
     noList.m_shMoveCount = TABLEBASE_NO_MOVE_LIST;
     EXPECT_FALSE(IsValidTablebaseAnswer(noList));
-    EXPECT_THROW(EncodeTablebaseRecord(kKey, noList), std::string);
+    EXPECT_THROW(EncodeTablebaseRecord(kKey, noList), ChessException);
     for (size_t i = 1; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].m_szName);
         EXPECT_FALSE(IsValidTablebaseAnswer(cases[i].m_answer));
-        EXPECT_THROW(EncodeTablebaseRecord(kKey, cases[i].m_answer), std::string);
+        EXPECT_THROW(EncodeTablebaseRecord(kKey, cases[i].m_answer), ChessException);
     }
     EXPECT_TRUE(IsValidTablebaseAnswer(cases[0].m_answer));
     EXPECT_TRUE(IsValidTablebaseAnswer(MakeAnswer(-2, 12, 4, {})));
-    EXPECT_THROW(EncodeTablebaseRecord(std::string(256, 'x'), cases[0].m_answer), std::string);
+    EXPECT_THROW(EncodeTablebaseRecord(std::string(256, 'x'), cases[0].m_answer), ChessException);
     EXPECT_EQ(EncodeTablebaseRecord(std::string(255, 'x'), cases[0].m_answer).size(), 263u);
 }
 

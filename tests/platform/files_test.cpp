@@ -33,9 +33,9 @@ TEST(Files, AtomicReplaceWritesTheNewContents)
 {
     CScratchDir dir;
     const std::wstring path = dir.File(L"problems ż.cp");
-    ReplaceFileAtomically(path, "first");
+    EXPECT_TRUE(ReplaceFileAtomically(path, "first"));
     EXPECT_EQ(ReadText(path), "first");
-    ReplaceFileAtomically(path, "second, longer");
+    EXPECT_TRUE(ReplaceFileAtomically(path, "second, longer"));
     EXPECT_EQ(ReadText(path), "second, longer");
 }
 
@@ -44,7 +44,7 @@ TEST(Files, AtomicReplaceLeavesTheOldFileWhenTheWriteFailsHalfWay)
     CScratchDir dir;
     const std::wstring path = dir.File(L"myChessProblems.cp");
     WriteText(path, "old contents\n");
-    EXPECT_THROW(ReplaceFileAtomically(path,
+    EXPECT_THROW((void)ReplaceFileAtomically(path,
                                        [](FILE* f) {
                                            std::fputs("half of the new ", f);
                                            std::fflush(f);
@@ -61,15 +61,11 @@ TEST(Files, AtomicReplaceLeavesTheOldFileWhenTheWriteFailsHalfWay)
     EXPECT_EQ(nFiles, 1u);
 }
 
-TEST(Files, AtomicReplaceIntoAMissingFolderThrowsTheMessage)
+TEST(Files, AtomicReplaceIntoAMissingFolderFails)
 {
     CScratchDir dir;
-    try {
-        ReplaceFileAtomically(dir.File(L"missing/x.cp"), "x");
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot write file ", 0), 0u);
-    }
+    EXPECT_FALSE(ReplaceFileAtomically(dir.File(L"missing/x.cp"), "x"));
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(dir.Dir())));  // no stray temporary file
 }
 
 TEST(Files, LastWriteTimeFollowsWrites)
@@ -129,7 +125,7 @@ TEST(Files, DirectoryWatchReportsAWriteInTheFolder)
     Sleep(50);
     watch.WaitForChange(0);  // drop any late duplicate of the same write
     EXPECT_FALSE(watch.WaitForChange(50));
-    ReplaceFileAtomically(dir.File(L"problems.cp"), "again");
+    ASSERT_TRUE(ReplaceFileAtomically(dir.File(L"problems.cp"), "again"));
     EXPECT_TRUE(watch.WaitForChange(5000));
     EXPECT_FALSE(CDirectoryWatch().Start(dir.File(L"missing")));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/chess_exception.h"
 #include "core/figure_letters.h"
 #include "platform/narrow_text.h"
 
@@ -38,8 +39,8 @@ TEST(FigureLetters, EnglishAndPolishLetters) {
         try {
             FigureLetterToKind(bad);
             ADD_FAILURE() << bad;
-        } catch (const std::string& e) {
-            EXPECT_EQ(e, std::string("Unknown figure letter: ") + bad);
+        } catch (const ChessException& e) {
+            EXPECT_EQ(e.m_sText, std::string("Unknown figure letter: ") + bad);
         }
     }
 }

@@ -56,7 +56,7 @@ TEST(ProcessChild, DISABLED_WritesItsArguments)
         out += WideToUtf8(args[i]);
         out.push_back('\0');
     }
-    ReplaceFileAtomically(outPath, out);
+    ASSERT_TRUE(ReplaceFileAtomically(outPath, out));
 }
 
 TEST(Process, SpawnPassesEveryArgumentUnchangedWithoutAShell)

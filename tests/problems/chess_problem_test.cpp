@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/chess_exception.h"
 #include "platform/clock.h"
 #include "platform/ui_host.h"
 #include "problems/settings.h"
@@ -117,8 +118,8 @@ TEST(ChessProblem, StipulationPliesAndText)
     try {
         problem.GetStipulationText();
         FAIL() << "type 3 must throw";
-    } catch (const std::string& text) {
-        EXPECT_EQ(text, "Only mate problems (type=1) supported currently.");
+    } catch (const ChessException& text) {
+        EXPECT_EQ(text.m_sText, "Only mate problems (type=1) supported currently.");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
@@ -174,8 +175,8 @@ TEST(KnownCompositionSettingsGrammar, DlfuSquaresInOrderOfFirstOccurrence)
         try {
             ParseDLFUSquares(c.argument);
             ADD_FAILURE() << c.argument << " was accepted";
-        } catch (const std::string& s) {
-            EXPECT_EQ(s, c.error);
+        } catch (const ChessException& s) {
+            EXPECT_EQ(s.m_sText, c.error);
         }
     }
 }

@@ -27,10 +27,6 @@ std::string ReadFailure(TChessboard& position, const std::string& sText, std::ws
     try {
         ReadProblemDefinitionText(position, pwsDescription ? *pwsDescription : wsDescription, sText, true);
         return {};
-    } catch (const std::wstring& ws) {
-        return platform::WideToUtf8(ws);
-    } catch (const std::string& s) {
-        return s;
     } catch (const ChessException& e) {
         return e.GetText();
     }

@@ -61,10 +61,6 @@ std::string ReadFailure(const std::string& sText, TProblemMap* pTarget = nullptr
     CProblems local;
     try {
         ReadProblemText(sText, pTarget != nullptr ? *pTarget : local.m_map);
-    } catch (const std::string& s) {
-        return s;
-    } catch (const std::wstring& ws) {
-        return platform::WideToUtf8(ws);
     } catch (const ChessException& e) {
         return e.GetText();
     } catch (const std::exception& e) {
@@ -348,8 +344,8 @@ TEST_F(ProblemFile, BadFilesFailWithTheirMessages)
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: x }", "Invalid correct answer ('from' element): x"},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 Answer: 0-1 }", "Invalid correct answer: 1"},
         {"UTF-8\n1 #2 { Description: bad \xC3\x28 byte\n FEN: 4k3/8/8/8/8/8/8/4K3 }",
-         "std::exception: Text is not valid UTF-8:  bad ?( byte"},
-        {"UTF-8\n1 #2\n//#TAGS\n//#\xED\xA0\x80\n{ FEN: 4k3/8/8/8/8/8/8/4K3 }", "std::exception: Text is not valid UTF-8: ???"},
+         "Text is not valid UTF-8:  bad ?( byte"},
+        {"UTF-8\n1 #2\n//#TAGS\n//#\xED\xA0\x80\n{ FEN: 4k3/8/8/8/8/8/8/4K3 }", "Text is not valid UTF-8: ???"},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 } {", "Alphanumeric identifier expected. Found: {"},
     };
     for (const TBadFile& c : cases) {
@@ -396,16 +392,16 @@ TEST_F(ProblemFile, FileErrorsCarryThePath)
     try {
         ReadProblemFile(Wide(missing), problems.m_map, false);
         FAIL() << "no exception";
-    } catch (const std::wstring& ws) {
-        EXPECT_EQ(ws, L"Error opening file: " + Wide(missing));
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.GetWideText(), L"Error opening file: " + Wide(missing));
     }
     const fs::path bad = m_dir / "bad.cp";
     Write(bad, "1 #2 FOO {");
     try {
         ReadProblemFile(Wide(bad), problems.m_map, false);
         FAIL() << "no exception";
-    } catch (const std::string& s) {
-        EXPECT_EQ(s, "Opening bracket expected { or unrecognized option encountered: FOO\nwhen loading file " +
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.m_sText, "Opening bracket expected { or unrecognized option encountered: FOO\nwhen loading file " +
                          bad.string());
     }
 }
@@ -451,8 +447,8 @@ TEST_F(ProblemFile, SavingKeepsABackupAndAFailedSaveChangesNothing)
     try {
         WriteProblemMap(Wide(nowhere), problems.m_map);
         FAIL() << "no exception";
-    } catch (const std::wstring& ws) {
-        EXPECT_EQ(ws, L"Error opening file: " + Wide(nowhere));
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.GetWideText(), L"Error opening file: " + Wide(nowhere));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "heuristics/heuristic_bits.h"
+#include "core/chess_exception.h"
 #include "parallel/search_context.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
@@ -120,7 +121,7 @@ TEST(RunPreparation, HeuristicOptionsOnTheRoot)
     EXPECT_EQ(data.m_aDLFUHomeSquares[0], 7);
 
     problem.m_mapHeuristicOptions = {{int32_t(SH_DONTLETFIGUREUNBLOCK), "z9"}};
-    EXPECT_THROW(problem.ApplyHeuristicOptions(root), std::string);
+    EXPECT_THROW(problem.ApplyHeuristicOptions(root), ChessException);
 }
 
 TEST(RunPreparation, ExpectedOrderOfWhiteMoves)

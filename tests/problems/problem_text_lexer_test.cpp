@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/chess_exception.h"
+
 namespace {
 
 std::vector<std::string> Lexemes(const std::string& sText, bool bKeepSpecial)
@@ -25,17 +27,17 @@ TEST(ProblemTextLexer, LexemesCommentsAndSpecialLines)
                                                              "//#TAGS", "//@sortIndications: x", "end"}));
     TTextCursor cursor(std::string_view("a / b"));
     EXPECT_EQ(NextLexem(cursor), "a");
-    EXPECT_THROW(NextLexem(cursor), std::string);
+    EXPECT_THROW(NextLexem(cursor), ChessException);
     TTextCursor id(std::string_view(" :"));
     try {
         NextIdentifier(id);
         FAIL();
-    } catch (const std::string& s) {
-        EXPECT_EQ(s, "Alphanumeric identifier expected. Found: :");
+    } catch (const ChessException& s) {
+        EXPECT_EQ(s.m_sText, "Alphanumeric identifier expected. Found: :");
     }
     EXPECT_EQ(ReadBoundedNumber("12ab", 0, 100), 12);
     EXPECT_EQ(ReadBoundedNumber("ab", 0, 100), 0);
-    EXPECT_THROW(ReadBoundedNumber("101", 0, 100), std::string);
+    EXPECT_THROW(ReadBoundedNumber("101", 0, 100), ChessException);
 }
 
 TEST(ProblemTextLexer, MovesOfAMovesSection)
@@ -60,11 +62,11 @@ TEST(ProblemTextLexer, MovesOfAMovesSection)
     try {
         ParseMoveText(nullptr, bad, m, true);
         FAIL();
-    } catch (const std::string& s) {
-        EXPECT_EQ(s, "Invalid 'from' position: i2");
+    } catch (const ChessException& s) {
+        EXPECT_EQ(s.m_sText, "Invalid 'from' position: i2");
     }
     TTextCursor badTo(std::string_view("e2-e9"));
-    EXPECT_THROW(ParseMoveText(nullptr, badTo, m, true), std::string);
+    EXPECT_THROW(ParseMoveText(nullptr, badTo, m, true), ChessException);
 }
 
 TEST(ProblemTextLexer, SetsOfSquares)
@@ -79,8 +81,8 @@ TEST(ProblemTextLexer, SetsOfSquares)
         try {
             ParseSetOfSquares(sz);
             ADD_FAILURE() << sz;
-        } catch (const std::string& s) {
-            EXPECT_EQ(s, std::string("Error in ParseSetOfSquares: ") + sz);
+        } catch (const ChessException& s) {
+            EXPECT_EQ(s.m_sText, std::string("Error in ParseSetOfSquares: ") + sz);
         }
     }
     EXPECT_EQ(IntToString(-12), "-12");

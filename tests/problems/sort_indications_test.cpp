@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "problems/settings.h"
 
@@ -19,8 +20,8 @@ std::string Failure(const std::string& sText)
     TSortIndication ind;
     try {
         ParseSortIndication(ind, sText);
-    } catch (const std::string& s) {
-        return s;
+    } catch (const ChessException& s) {
+        return s.m_sText;
     }
     return std::string();
 }
@@ -110,8 +111,8 @@ TEST(SortIndications, ListsSplitAtCommasElseSemicolonsAndFailuresKeepTheOldList)
     EXPECT_EQ(semicolons.FindForMove(1)->size(), 2u);
 
     const std::string before = FormatSortIndications(list);
-    EXPECT_THROW(ParseSortIndications(list, "e4; d4, c4"), std::string);  // split at the comma only
-    EXPECT_THROW(ParseSortIndications(list, "e4, d4,"), std::string);     // empty last item
+    EXPECT_THROW(ParseSortIndications(list, "e4; d4, c4"), ChessException);  // split at the comma only
+    EXPECT_THROW(ParseSortIndications(list, "e4, d4,"), ChessException);     // empty last item
     EXPECT_EQ(FormatSortIndications(list), before);
 
     ParseSortIndications(list, "   ");

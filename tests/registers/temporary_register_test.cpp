@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/chess_exception.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "platform/files.h"
@@ -278,8 +279,8 @@ TEST(ChessboardRegister, DepthMapPrunesSupersededEntries) {
     try {
         reg.Insert(9, key, false);
         FAIL();
-    } catch (const std::string& s) {
-        EXPECT_EQ(s, "Incoherent information in TChessboardRegister::Insert()");
+    } catch (const ChessException& s) {
+        EXPECT_EQ(s.m_sText, "Incoherent information in TChessboardRegister::Insert()");
     }
     TSettings saved = g_Settings;
     g_Settings.LanguageId = 0;
@@ -287,12 +288,12 @@ TEST(ChessboardRegister, DepthMapPrunesSupersededEntries) {
         {
             try {
                 reg.Insert(1, key, true);
-            } catch (const std::string& s) {
-                EXPECT_EQ(s, "Sprzeczna informacja w TChessboardRegister::Insert()");
+            } catch (const ChessException& s) {
+                EXPECT_EQ(s.m_sText, "Sprzeczna informacja w TChessboardRegister::Insert()");
                 throw;
             }
         },
-        std::string);
+        ChessException);
     g_Settings = saved;
     EXPECT_EQ(reg.GetItemCount(), 2u);
 
@@ -311,8 +312,8 @@ TEST(ChessboardRegister, DepthMapPrunesSupersededEntries) {
     try {
         reg.InsertDefence(4, key, false);
         FAIL();
-    } catch (const std::string& s) {
-        EXPECT_EQ(s, "Incoherent information in TChessboardRegister::InsertDefence()");
+    } catch (const ChessException& s) {
+        EXPECT_EQ(s.m_sText, "Incoherent information in TChessboardRegister::InsertDefence()");
     }
     // Without pruning (loading a database) every entry stays.
     reg.m_bPruneRedundant = 0;

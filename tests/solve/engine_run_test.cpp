@@ -305,9 +305,8 @@ TEST(SolveThread, EveryKindOfThrownErrorGivesItsText)
         const char* szText;
     } cases[] = {
         {[] { throw ChessException("Illegal number of kings."); }, "Illegal number of kings."},
-        {[] { throw std::runtime_error("Cannot allocate memory"); }, "Cannot allocate memory"},
-        {[] { throw std::string("Error in line 3"); }, "Error in line 3"},
-        {[] { throw std::wstring(L"B\u0142\u0105d"); }, "B\xc5\x82\xc4\x85" "d"},
+        {[] { throw ChessException(std::wstring(L"B\u0142\u0105d")); }, "B\xc5\x82\xc4\x85" "d"},
+        {[] { throw std::length_error("vector::reserve"); }, "vector::reserve"},
         {[] { throw 42; }, "Unknown error"},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
 #include "platform/internal.h"
@@ -62,26 +61,27 @@ std::optional<int64_t> GetLastWriteTime(const std::wstring& path)
     return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-void ReplaceFileAtomically(const std::wstring& path, const std::function<void(FILE*)>& writer)
+bool ReplaceFileAtomically(const std::wstring& path, const std::function<void(FILE*)>& writer)
 {
     const std::wstring tmp = MakeTemporaryName(path);
     const std::string tmpUtf8 = WideToUtf8(tmp);
-    const std::string failure = "Cannot write file " + WideToUtf8(path);
     FILE* file = std::fopen(tmpUtf8.c_str(), "wbe");
-    if (!file) throw std::runtime_error(failure);
+    if (!file) return false;
     try {
         writer(file);
-        if (std::fflush(file) != 0 || std::ferror(file) || ::fsync(fileno(file)) != 0) {
-            throw std::runtime_error(failure);
-        }
     } catch (...) {
         std::fclose(file);
         ::unlink(tmpUtf8.c_str());
         throw;
     }
+    if (std::fflush(file) != 0 || std::ferror(file) || ::fsync(fileno(file)) != 0) {
+        std::fclose(file);
+        ::unlink(tmpUtf8.c_str());
+        return false;
+    }
     if (std::fclose(file) != 0 || ::rename(tmpUtf8.c_str(), WideToUtf8(path).c_str()) != 0) {
         ::unlink(tmpUtf8.c_str());
-        throw std::runtime_error(failure);
+        return false;
     }
     // Make the rename itself durable.
     const std::wstring dir = GetDirectoryOfPath(path);
@@ -90,6 +90,7 @@ void ReplaceFileAtomically(const std::wstring& path, const std::function<void(FI
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    return true;
 }
 
 CDirectoryWatch::~CDirectoryWatch()

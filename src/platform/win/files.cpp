@@ -4,7 +4,6 @@
 
 #include <io.h>
 
-#include <stdexcept>
 
 #include "platform/internal.h"
 #include "platform/text.h"
@@ -74,25 +73,26 @@ std::optional<int64_t> GetLastWriteTime(const std::wstring& path)
     return (static_cast<int64_t>(ticks) - kEpochDifference) * 100;
 }
 
-void ReplaceFileAtomically(const std::wstring& path, const std::function<void(FILE*)>& writer)
+bool ReplaceFileAtomically(const std::wstring& path, const std::function<void(FILE*)>& writer)
 {
     const std::wstring tmp = MakeTemporaryName(path);
-    const std::string failure = "Cannot write file " + WideToUtf8(path);
     FILE* file = ::_wfopen(tmp.c_str(), L"wb");
-    if (!file) throw std::runtime_error(failure);
+    if (!file) return false;
     try {
         writer(file);
-        if (std::fflush(file) != 0 || std::ferror(file) || ::_commit(::_fileno(file)) != 0) {
-            throw std::runtime_error(failure);
-        }
     } catch (...) {
         std::fclose(file);
         ::DeleteFileW(tmp.c_str());
         throw;
     }
+    if (std::fflush(file) != 0 || std::ferror(file) || ::_commit(::_fileno(file)) != 0) {
+        std::fclose(file);
+        ::DeleteFileW(tmp.c_str());
+        return false;
+    }
     if (std::fclose(file) != 0) {
         ::DeleteFileW(tmp.c_str());
-        throw std::runtime_error(failure);
+        return false;
     }
     // A reader (a virus scanner, an editor) that holds the old file open for a moment
     // makes the rename fail; try again a few times before giving up.
@@ -101,10 +101,11 @@ void ReplaceFileAtomically(const std::wstring& path, const std::function<void(FI
         const DWORD error = ::GetLastError();
         if (attempt >= 20 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
             ::DeleteFileW(tmp.c_str());
-            throw std::runtime_error(failure);
+            return false;
         }
         ::Sleep(25);
     }
+    return true;
 }
 
 CDirectoryWatch::~CDirectoryWatch()

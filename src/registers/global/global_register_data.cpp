@@ -3,6 +3,7 @@
 
 #include "registers/global/global_register.h"
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "gui/core/gui_log.h"
 #include "platform/files.h"
@@ -281,7 +282,7 @@ std::uint16_t TGlobalRegister::GetResultByIndex(std::uint64_t nIndex)
         return MovesToPlies(v);
     }
     default:
-        throw std::runtime_error("Unknown random access buffer in TGlobalRegister::IsMateByIndex()");
+        throw ChessException("Unknown random access buffer in TGlobalRegister::IsMateByIndex()");
     }
 }
 
@@ -363,8 +364,7 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t nIndex, std::uint16_t nValue)
     }
     if (m_pPackedBuffer) {
         if (!m_pPackedBuffer->Update(nIndex, nValue)) {
-            throw std::runtime_error(
-                "Error (no mem.) in call to CRandomAccessPackedBufferBase::Update in TGlobalRegister::SetMateByIndex()");
+            throw ChessException("Error (no mem.) in call to CRandomAccessPackedBufferBase::Update in TGlobalRegister::SetMateByIndex()");
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/chess_exception.h"
 #include "platform/files.h"
 #include "registers/byte_order.h"
 
@@ -203,7 +204,7 @@ typename LZW_BUFFER::TSlot& LZW_BUFFER::AcquireSlot(std::uint32_t nBlock, bool& 
     } else {
         TSlot* pSlot = scan();
         if (pSlot == nullptr) {
-            throw std::logic_error("CRandomAccessLZWBuffer without locks used by several threads.");
+            throw ChessException("CRandomAccessLZWBuffer without locks used by several threads.");
         }
         return take(*pSlot);
     }
@@ -226,7 +227,7 @@ void LZW_BUFFER::DecodeInSlot(TSlot& slot, bool bFresh, std::uint32_t nBlock, st
             if (!platform::SeekFile(m_pDataFile, nOffset) ||
                 std::fread(slot.m_pReadBuffer.get(), 1, static_cast<std::size_t>(slot.m_nReadLength),
                            m_pDataFile) != slot.m_nReadLength) {
-                throw std::runtime_error("Cannot read a block of the packed data file.");
+                throw ChessException("Cannot read a block of the packed data file.");
             }
         }
         pSource = slot.m_pReadBuffer.get();
@@ -248,7 +249,7 @@ LZW_BUFFER_TEMPLATE
 std::uint32_t LZW_BUFFER::Get(std::uint64_t nIndex)
 {
     if (nIndex >= m_nElementCount) {
-        throw std::out_of_range("Index beyond the elements of CRandomAccessLZWBuffer.");
+        throw ChessException("Index beyond the elements of CRandomAccessLZWBuffer.");
     }
     const auto nBlock = static_cast<std::uint32_t>(nIndex / nBlockLength);
     const auto nPosition = static_cast<std::uint32_t>(nIndex % nBlockLength);
@@ -270,7 +271,7 @@ std::uint32_t LZW_BUFFER::Get(std::uint64_t nIndex)
 LZW_BUFFER_TEMPLATE
 bool LZW_BUFFER::Update(std::uint64_t, std::uint16_t)
 {
-    throw std::runtime_error("Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
+    throw ChessException("Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
 }
 
 LZW_BUFFER_TEMPLATE
@@ -618,7 +619,7 @@ LZW_BUFFER_TEMPLATE
 void LZW_BUFFER::SetHeaderField(std::uint32_t nValue)
 {
     if (!m_pImage) {
-        throw std::logic_error("No packed image in CRandomAccessLZWBuffer.");
+        throw ChessException("No packed image in CRandomAccessLZWBuffer.");
     }
     PutU32(m_pImage.get() + 20, nValue);
 }
@@ -627,7 +628,7 @@ LZW_BUFFER_TEMPLATE
 std::uint32_t LZW_BUFFER::GetHeaderField()
 {
     if (!m_pImage) {
-        throw std::logic_error("No packed image in CRandomAccessLZWBuffer.");
+        throw ChessException("No packed image in CRandomAccessLZWBuffer.");
     }
     return GetU32(m_pImage.get() + 20);
 }

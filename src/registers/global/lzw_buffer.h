@@ -44,8 +44,8 @@ public:
     virtual bool Load(const std::wstring& path, bool bDiskAccess) = 0;
     // Writes the packed image (PrepareForSave first when asked); true when all was written.
     virtual bool Save(const std::wstring& path, bool bPrepareForSave, std::uint16_t nFlags) = 0;
-    // The element at nIndex, widened. Throws std::out_of_range for an index beyond the
-    // elements, CCorruptLZWBlock for a damaged block, std::runtime_error for a failed read.
+    // The element at nIndex, widened. Throws ChessException for an index beyond the
+    // elements or a failed read, CCorruptLZWBlock (a ChessException) for a damaged block.
     virtual std::uint32_t Get(std::uint64_t nIndex) = 0;
     // Packed buffers cannot be changed: always throws.
     virtual bool Update(std::uint64_t nIndex, std::uint16_t nValue) = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/chess_exception.h"
+
 namespace RandomAccessLZWBuffer {
 
 namespace {
@@ -135,7 +137,7 @@ void TLZWDictionary<TElement, nEntryLimit>::InsertEntry(std::uint32_t nPosition,
                                                         std::uint32_t nLength)
 {
     if (!CanAddEntry(nLength) || nPosition > m_nCount) {
-        throw std::logic_error("LZW dictionary entry does not fit");
+        throw ChessException("LZW dictionary entry does not fit");
     }
     const std::uint32_t nOffset = m_nPoolSize;
     const std::uint32_t nCode = m_nCount;
@@ -218,7 +220,7 @@ TLZWCodeBook<TElement, nEntryLimit>::BuildInitialDictionary(bool bPlain)
         std::uint32_t nPosition = 0;
         if (FindLZWDictionaryEntry(dictionary, string.begin(), static_cast<std::uint32_t>(string.size()),
                                    nPosition)) {
-            throw std::logic_error("duplicate initial LZW entry");
+            throw ChessException("duplicate initial LZW entry");
         }
         dictionary.InsertEntry(nPosition, string.begin(), static_cast<std::uint32_t>(string.size()));
     };
@@ -226,7 +228,7 @@ TLZWCodeBook<TElement, nEntryLimit>::BuildInitialDictionary(bool bPlain)
         const std::vector<TElement> run(nLength, value);
         std::uint32_t nPosition = 0;
         if (FindLZWDictionaryEntry(dictionary, run.data(), nLength, nPosition)) {
-            throw std::logic_error("duplicate initial LZW entry");
+            throw ChessException("duplicate initial LZW entry");
         }
         dictionary.InsertEntry(nPosition, run.data(), nLength);
     };
@@ -295,7 +297,7 @@ const TLZWCodeBook<TElement, nEntryLimit>& TLZWCodeBook<TElement, nEntryLimit>::
             } else {
                 std::uint32_t nPrefix = 0;
                 if (!FindLZWDictionaryEntry(dictionary, pString, nLength - 1, nPrefix)) {
-                    throw std::logic_error("initial LZW dictionary lacks a prefix");
+                    throw ChessException("initial LZW dictionary lacks a prefix");
                 }
                 book.m_aLongEntries.push_back({nPrefix, pString[nLength - 1], nCode});
             }

@@ -20,9 +20,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <type_traits>
 #include <vector>
+
+#include "core/chess_exception.h"
 
 namespace RandomAccessLZWBuffer {
 
@@ -33,9 +34,11 @@ constexpr std::uint32_t GetLZWEntryLimit(std::uint32_t nBlockLength)
 }
 
 // Thrown by the decoder when a block's code stream cannot have come from the compressor.
-class CCorruptLZWBlock : public std::runtime_error {
+// A ChessException of its own type, so that a reader can tell a damaged block from
+// other failures.
+class CCorruptLZWBlock : public ChessException {
 public:
-    CCorruptLZWBlock() : std::runtime_error("Corrupt compressed block in packed buffer.") {}
+    CCorruptLZWBlock() : ChessException("Corrupt compressed block in packed buffer.") {}
 };
 
 // Element order of dictionary strings. Bytes compare as unsigned values. 16-bit values

@@ -7,6 +7,7 @@
 // ascending). A file built from other data (regenerated or repaired) is a cache miss.
 #include "search/precalc/precalc_generation.h"
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -392,7 +393,7 @@ std::uint16_t MaxMateOfSubTypes(const TGlobalRegister& reg, const TChessboard& r
 
 [[noreturn]] void ThrowNotImplemented()
 {
-    throw std::string("Not implemented yet!!!");
+    throw ChessException("Not implemented yet!!!");
 }
 
 std::uint16_t MaxMateOfCustomSubTypes(const TGlobalRegister& reg, const TChessboard& root,

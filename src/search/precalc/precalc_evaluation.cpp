@@ -4,6 +4,7 @@
 // other type through the register cache. A read that fails ("unknown") never counts as a mate.
 #include "search/precalc/precalc_generation.h"
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
@@ -61,7 +62,7 @@ std::uint8_t LoadElement(const std::uint8_t* pData, std::uint64_t nIndex)
 
 [[noreturn]] void ThrowNoRegister(const TChessboard& position)
 {
-    throw std::string("No global register found for position type ") + GetPositionTypeName(position);
+    throw ChessException(std::string("No global register found for position type ") + GetPositionTypeName(position));
 }
 
 // Plies of White's mate (White to move) of a position of another type, looked up through
@@ -319,7 +320,7 @@ bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t
         return WhiteHasMateInOne(board);
     }
     if (board.pliesLeft == 1) {
-        throw std::string("m_nMoves cannot be ==1 in FindMateByGlobalRegister");
+        throw ChessException("m_nMoves cannot be ==1 in FindMateByGlobalRegister");
     }
     TMove moves[256];
     const std::uint8_t nMoves = GenerateAllWhiteMoves(board, moves);
@@ -403,7 +404,7 @@ bool FindMateForGenerator(TChessboard& board, TGlobalRegister& reg, std::int16_t
                     continue;
                 }
                 if (s->pliesLeft < 2) {
-                    throw std::string("Za ma\xc5\x82" "e m_nMoves!!!");
+                    throw ChessException("Za ma\xc5\x82" "e m_nMoves!!!");
                 }
                 TChessboard* pAfter = CopyToChildSlot(s);
                 TMove capture{from, static_cast<std::uint8_t>(move.to - 8), 0, 0};
@@ -594,7 +595,7 @@ bool FindMateByGlobalRegister(TChessboard& position, std::uint16_t nMoves, const
         return WhiteHasMateInOne(position);
     }
     if (position.pliesLeft == 1) {
-        throw std::string("m_nMoves cannot be ==1 in FindMateByGlobalRegister");
+        throw ChessException("m_nMoves cannot be ==1 in FindMateByGlobalRegister");
     }
     TMove moves[256];
     const std::uint8_t n = GenerateAllWhiteMoves(position, moves);

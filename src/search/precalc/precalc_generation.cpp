@@ -1,6 +1,7 @@
 // The generation driver, its levels and worker threads.
 #include "search/precalc/precalc_generation.h"
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "gui/core/app_globals.h"
 #include "gui/core/gui_log.h"
@@ -171,7 +172,7 @@ void InitForGenerator(TChessboard& board, const std::string& sTypeName)
         case 'b': ++board.blackBishops; break;
         case 'n': ++board.blackKnights; break;
         case 'p': ++board.blackPawns; break;
-        default: throw std::string("Error in InitForGenerator");
+        default: throw ChessException("Error in InitForGenerator");
         }
     }
 }
@@ -358,12 +359,6 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
                 }
             }
         }
-    } catch (const std::string& text) {
-        AddGenerationError(platform::Utf8ToWide(text));
-        return 0;
-    } catch (const std::wstring& text) {
-        AddGenerationError(text);
-        return 0;
     } catch (const std::exception& e) {
         AddGenerationError(platform::Utf8ToWide(e.what()));
         return 0;
@@ -425,8 +420,6 @@ void GeneratorThreadProc(TGeneratorThreadParam* p)
     try {
         InitForGenerator(*p->m_pBoard, p->m_pRegister->m_sTypeName);
         result = p->m_pBoard->pieceCacheValid ? RunGenerateMainLoop<1>(p) : RunGenerateMainLoop<0>(p);
-    } catch (const std::string& text) {
-        AddGenerationError(platform::Utf8ToWide(text));
     } catch (const std::exception& e) {
         AddGenerationError(platform::Utf8ToWide(e.what()));
     }

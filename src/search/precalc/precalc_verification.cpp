@@ -2,6 +2,7 @@
 // failure lists and the repairs.
 #include "search/precalc/precalc_verification.h"
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "gui/core/gui_log.h"
 #include "gui/core/material_combinations.h"
@@ -264,7 +265,7 @@ TChessboard& CVerificationRun::GetWorkerSlot()
         // indexed past its end in any case.
         platform::GetUiHost().ShowMessage(GetLanguageText(kTextTooManyThreads), GetLanguageText(kCaptionInformation),
                                           platform::UiIcon::Error);
-        throw platform::WideToUtf8(GetLanguageText(kTextTooManyThreads));
+        throw ChessException(GetLanguageText(kTextTooManyThreads));
     }
     const std::size_t n = m_mapSlotOfThread.size();
     m_mapSlotOfThread.emplace(std::this_thread::get_id(), n);
@@ -280,7 +281,7 @@ void CVerificationRun::VerifyGlobalRegisterPosition(std::uint64_t nIndex)
     for (;;) {
         const std::uint8_t state = m_problem.m_chSolveState.load();
         if (state == SOLVE_STOP) {
-            throw std::string(kBreakLoop);
+            throw ChessException(std::string(kBreakLoop));
         }
         if (state != SOLVE_PAUSE) {
             break;
@@ -336,7 +337,6 @@ void CVerificationRun::VerifyGlobalRegisterPosition(std::uint64_t nIndex)
                 m_reg.SetMateByIndex(nIndex, nElement);
                 m_mapRepairs[nIndex] = nElement;
             } catch (const std::exception&) {
-            } catch (const std::string&) {
             }
         }
     }
@@ -387,8 +387,10 @@ std::uint64_t WriteRepairs(const std::wstring& path, std::uint8_t nElementSize,
         ++nWritten;
     }
     backup = FindBackupName(path);
-    platform::ReplaceFileAtomically(backup, *old);
-    platform::ReplaceFileAtomically(path, data);
+    if (!platform::ReplaceFileAtomically(backup, *old))
+        throw ChessException("Cannot write file " + platform::WideToUtf8(backup));
+    if (!platform::ReplaceFileAtomically(path, data))
+        throw ChessException("Cannot write file " + platform::WideToUtf8(path));
     return nWritten;
 }
 
@@ -571,11 +573,11 @@ TVerificationResult VerifyGlobalRegisterData(TChessProblem& problem, TChessboard
                 0, static_cast<std::int64_t>(run.m_nCount),
                 [&run](std::int64_t i) { run.VerifyGlobalRegisterPosition(static_cast<std::uint64_t>(i)); }, nThreads);
         }
-    } catch (const std::string& text) {
+    } catch (const ChessException& error) {
         bFailed = true;
         problem.m_chSolveState.store(SOLVE_STOP);
         const std::wstring reason =
-            text == kBreakLoop ? std::wstring(GetLanguageText(kTextCancelledByUser)) : platform::Utf8ToWide(text);
+            error.m_sText == kBreakLoop ? std::wstring(GetLanguageText(kTextCancelledByUser)) : error.GetWideText();
         if (bAsk) {
             host.ShowMessage(GetLanguageText(kTextCheckFailed) + reason, GetLanguageText(kCaptionError),
                              platform::UiIcon::Information);

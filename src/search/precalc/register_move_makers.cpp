@@ -2,6 +2,7 @@
 
 #include "core/attacks.h"
 #include "core/board_scans.h"
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/evasions.h"
 #include "core/make_move.h"
@@ -226,7 +227,7 @@ bool ChangesType(const TChessboard& before, const TMove& made)
     } else {
         WriteGuiLog("%s", sText.c_str());
     }
-    throw sText;
+    throw ChessException(sText);
 }
 
 constexpr std::uint16_t kWorthless = 0;
@@ -269,7 +270,7 @@ std::uint16_t EvaluateWhiteMove(TChessboard& child, TGlobalRegister* pRegister)
         }
         TChessboard* pReply = CopyToNextPlySlot(child);
         if (pReply == nullptr) {
-            throw std::string("No ply slot for the successor evaluation");
+            throw ChessException("No ply slot for the successor evaluation");
         }
         TMove made = r;
         const std::uint8_t nResult = MakeBlackMoveForGlobalRegister(*pReply, made);
@@ -333,7 +334,7 @@ std::uint16_t DeriveMate(TChessboard& position, TGlobalRegister* pRegister, bool
         }
         TChessboard* pChild = CopyToNextPlySlot(position);
         if (pChild == nullptr) {
-            throw std::string("No ply slot for the successor evaluation");
+            throw ChessException("No ply slot for the successor evaluation");
         }
         TMove made = m;
         if (MakeWhiteMoveForGlobalRegister(*pChild, made) == MOVE_REFUSED) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/chess_exception.h"
 #include "problems/chess_problem.h"
 
 namespace {
@@ -28,8 +29,8 @@ TEST(EngineRunSupport, ScopedValuesComeBackAlsoOnException)
         TScopedInt required(&problem.m_nRequiredHeur, 0x200);
         EXPECT_EQ(problem.m_bFinished.load(), 0);
         EXPECT_EQ(problem.m_nRequiredHeur, 0x200u);
-        throw std::runtime_error("search failed");
-    } catch (const std::runtime_error&) {
+        throw ChessException("search failed");
+    } catch (const ChessException&) {
     }
     EXPECT_EQ(problem.m_bFinished.load(), 1);
     EXPECT_EQ(problem.m_nRequiredHeur, 0x11u);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/chess_exception.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -354,16 +355,16 @@ TEST(LZWBuffer, UpdateIsRefusedAndGetChecksTheIndex)
 {
     const std::vector<std::uint8_t> data(100, 1);
     CLZWBuffer8x8192 buffer(true);
-    EXPECT_THROW(buffer.Get(0), std::out_of_range);
+    EXPECT_THROW(buffer.Get(0), ChessException);
     ASSERT_TRUE(buffer.Pack(data.size(), data.data(), true));
     try {
         buffer.Update(5, 2);
         FAIL() << "Update must throw";
-    } catch (const std::exception& e) {
+    } catch (const ChessException& e) {
         EXPECT_STREQ(e.what(), "Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
     }
     EXPECT_EQ(buffer.Get(5), 1u);
-    EXPECT_THROW(buffer.Get(100), std::out_of_range);
+    EXPECT_THROW(buffer.Get(100), ChessException);
 }
 
 TEST(LZWBuffer, BadFilesAreRefusedAndDamagedBlocksGiveAnError)

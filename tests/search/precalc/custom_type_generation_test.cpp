@@ -2,6 +2,7 @@
 // bytes, and the progress text of the generation.
 #include "registers/global/precalc_test_support.h"
 
+#include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/mate_in_one.h"
 #include "gui/core/app_globals.h"
@@ -248,8 +249,8 @@ TEST_F(CustomTypeGenerationTest, SubTypeBoundNeedsTheReachSquaresOfFreePawns)
     try {
         MaxMateOfCustomSubTypes(withoutReach, board, {});
         ADD_FAILURE() << "no exception";
-    } catch (const std::string& s) {
-        EXPECT_EQ(s, "Not implemented yet!!!");
+    } catch (const ChessException& s) {
+        EXPECT_EQ(s.m_sText, "Not implemented yet!!!");
     }
     // With reach squares: the types without the pawns have no data here.
     TGlobalRegister withReach;
