@@ -413,10 +413,10 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
                   const TDefaultOptions& defaults)
 {
     TChessboard& root = *problem.m_pRootBoard;
-    // 1. Number.
+    // The problem number.
     problem.m_nId = static_cast<uint32_t>(ReadBoundedNumber(NextIdentifier(cursor), 0, UINT32_MAX));
 
-    // 2. Stipulation. Special lines are kept, so that a problem without stipulation may
+    // Stipulation. Special lines are kept, so that a problem without stipulation may
     // carry its tag, variant and sort-indication lines right after its number.
     std::string sLexeme = NextLexem(cursor, true, true);
     bool bSelfmate = false;
@@ -458,15 +458,15 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         sLexeme = NextLexem(cursor, true, true);
     }
 
-    // 3. Options.
+    // Options after the stipulation.
     sLexeme = ParseOptions(problem, cursor, sLexeme);
 
-    // 4-6. Tags, variants and sort indications.
+    // Tags, variants and sort indications.
     sLexeme = ReadProblemSpecialLines(
         problem, cursor, std::move(sLexeme),
         [bUtf8](std::string_view text) { return DecodeFreeText(text, bUtf8); }, false);
 
-    // 7. The body.
+    // The body in braces, with an optional description line first.
     if (sLexeme != "{")
         throw ChessException("Opening bracket expected.");
     std::string sKeyword = ToUpperAscii(NextIdentifier(cursor));
@@ -480,7 +480,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         sKeyword = ToUpperAscii(NextIdentifier(cursor));
     }
 
-    // 9. Position.
+    // The position: the white and black pieces, or the FEN placement.
     std::string sSection;
     if (sKeyword == "W" || sKeyword == "WH" || sKeyword == "WHITE") {
         sSection = ReadWhiteAndBlackPieces(root, cursor, true);
@@ -492,7 +492,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         throw ChessException("White figures identifier expected (W, WH or WHITE).");
     }
 
-    // 10-12. Moves and answer sections, in either order (older files put the answer first).
+    // Moves and answer sections, in either order (older files put the answer first).
     problem.m_nOptions &= ~OPTION_ANSWER_GIVEN;
     problem.m_vAnswerMoves.Clear();
     bool bMovesRead = false, bAnswerRead = false, bExpectedSortRead = false;
@@ -527,11 +527,11 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         break;
     }
 
-    // 13. The end of the body.
+    // The end of the body.
     if (sSection != "}")
         throw ChessException("Closing bracket expected.");
 
-    // 14. The root position's derived state. A position that is no legal set-up is kept
+    // The root position's derived state. A position that is no legal set-up is kept
     // as it is (files hold positions under construction) with the reason noted.
     if (!root.InitFromSquaresNoThrow(true)) {
         try {

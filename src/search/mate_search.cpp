@@ -245,9 +245,9 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
 
 template <int Mode, bool LogMoves>
 TSearchResult FindBlackDefence(TChessboard& b) {
-    // 1. Cancellation.
+    // A cancelled search ends here.
     if (IsCancelled(b)) return SEARCH_NO_MATE;
-    // 2. No plies left.
+    // No plies left.
     if (b.pliesLeft == 0) {
         if (b.blackKingChecker == NO_SQUARE) return SEARCH_NO_MATE;
         return CanBlackEscapeCheck(b) ? SEARCH_NO_MATE : SEARCH_MATE;
@@ -260,7 +260,7 @@ TSearchResult FindBlackDefence(TChessboard& b) {
     bool known = false;  // replies come from the ordering: made without the legality test
     const bool inCheck = b.blackKingChecker != NO_SQUARE;
 
-    // 3. Replies: lazily one black piece at a time below 4 plies, else all and ordered.
+    // Replies: lazily one black piece at a time below 4 plies, else all and ordered.
     auto nextBatch = [&]() -> bool {
         while (nextSquare < 64) {
             const uint8_t sq = nextSquare++;
@@ -288,7 +288,7 @@ TSearchResult FindBlackDefence(TChessboard& b) {
         count = uint8_t(ordered);
         known = true;
     }
-    // 5. One-colour pass.
+    // One-colour pass.
     if ((b.playFlags & PLAY_ONE_COLOR_MASK) && !inCheck && count < MOVE_LIST_CAPACITY) {
         const uint8_t k = b.GetBlackKingSquare();
         replies[count++] = TMove{k, k, 0, 0};
@@ -352,7 +352,7 @@ TSearchResult FindBlackDefence(TChessboard& b) {
         if (PollSolveState(b) == EPoll::Stop || IsCancelled(b)) return SEARCH_NO_MATE;
         if (!lazy || !nextBatch()) break;
     }
-    // 8. Every legal reply is mated; without one, checkmate or stalemate.
+    // Every legal reply is mated; without one, checkmate or stalemate.
     if (anyLegal) return SEARCH_MATE;
     return inCheck ? SEARCH_MATE : SEARCH_NO_MATE;
 }

@@ -14,8 +14,8 @@ inline void Put(TMove* moves, uint8_t& n, uint8_t from, uint8_t to, uint8_t kind
     ++n;
 }
 
-// Pawn captures onto the target and the en passant captures behind it (steps 1-2 of both
-// pseudo-legal generators).
+// Pawn captures onto the target and the en passant captures behind it, the first moves
+// both pseudo-legal generators write.
 void AddPawnMovesOntoSquare(const TChessboard& b, TMove* moves, uint8_t& n, uint8_t target) {
     if (RankOf(target) < 2 || b.whitePawns == 0) return;
     const int file = FileOf(target);

@@ -140,7 +140,7 @@ void StoreDoubtfulInTemporaryRegister(TChessboard& b, uint16_t nPlies) {
 }
 
 bool IsMateInTwo(TChessboard& b) {
-    // 1. Probe.
+    // The temporary register first.
     const bool inProbe = b.context && b.context->m_SearchData.m_nQuickerMateNesting != 0 &&
                          b.context->m_QuickerMateBound > 0;
     if ((b.pliesLeft >= 3 || inProbe) && MayProbe(b)) {
@@ -148,10 +148,10 @@ bool IsMateInTwo(TChessboard& b) {
         if (r == REGISTER_MATE) return true;
         if (r == REGISTER_NO_MATE) return false;
     }
-    // 2 - 7. Search.
+    // Then the search.
     bool noStore = false;
     const bool mate = FindMatingWhiteMove(b, [](TChessboard& reply) { return WhiteHasMateInOne(reply); }, &noStore);
-    // 8. Store.
+    // The verdict goes to the register where storing is allowed.
     if (IsRegisterStoreAllowed(b)) StoreInTemporaryRegister(b, 3, mate);
     return mate;
 }

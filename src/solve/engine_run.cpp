@@ -259,18 +259,18 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
     info = TEngineRunInfo{};
     CMoveVector result;
 
-    // 1. Run reset.
+    // Run reset: required heuristics, stop request and node counts.
     TScopedInt requiredHeur(&problem.m_nRequiredHeur, nRequiredHeur);
     problem.m_bStopRequested.store(0);
     problem.ClearPositionNodeCounts();
     g_shLastRemovedLevel.store(0);
     problem.m_nRunStart = platform::GetTickCount64();
 
-    // 2-3. Autosave backup and register size.
+    // Autosave backup and register size.
     BackupAutoSaveRegisterFile(true);
     problem.m_TempRegister.Resize(GetRegisterBucketCount(problem.m_nPlies, g_Settings.TempRegLimitMB), true);
 
-    // 5. The pass. A problem solved only mirrored is solved by the regression test alone.
+    // The pass. A problem solved only mirrored is solved by the regression test alone.
     if ((problem.m_nOptions & OPTION_MIRRORONLY) && !bRegression) {
         BackupAutoSaveRegisterFile(true);
         return result;
@@ -302,14 +302,14 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
     int8_t r = 0;
 
     for (;;) {
-        // 7. Preparation (again after an accepted proposal of another thread count).
+        // Preparation (again after an accepted proposal of another thread count).
         if (nForcedThreads != 0 || bRegression)
             problem.PrepareForSolving(nForcedThreads);
         if (problem.m_fnPhaseStart)
             problem.m_fnPhaseStart(&problem, nForcedThreads);
         TChessboard* pRoot = problem.GetRootBoard();
 
-        // 8-9. The pass runs: the finished flag is down until it ends.
+        // The pass runs: the finished flag is down until it ends.
         TScopedByte finished(&problem.m_bFinished, 0);
         if (pRoot->context != nullptr)
             pRoot->context->m_SearchData.m_pRootPos = pRoot;
@@ -319,7 +319,7 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
         }
         InitProblemStart(*pRoot, problem.m_nPlies, true, nullptr);
 
-        // 11. Scheduler levels.
+        // Scheduler levels.
         if (problem.m_pEngineOverrides != nullptr && problem.m_pEngineOverrides->m_chSchedulerLevels >= 0) {
             problem.m_chSchedulerLevels = static_cast<uint8_t>(problem.m_pEngineOverrides->m_chSchedulerLevels);
         } else {
@@ -330,7 +330,7 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
         if (problem.m_chSchedulerLevels == 0)
             problem.m_bCustomScheduler = 0;
 
-        // 13. Unusual material: the user may decline (the console answers with the default).
+        // Unusual material: the user may decline (the console answers with the default).
         if (!bRegression && !problem.ConfirmQueenAndPawnCount(true))
             return result;
 
@@ -343,7 +343,7 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
         problem.m_shSolveValue.store(SOLVE_ALL_THREADS);
         problem.UnlockSolveState();
 
-        // 19-23. The root solve under the watchdog; a proposal of another thread count
+        // The root solve under the watchdog; a proposal of another thread count
         // repeats it.
         const TRootSolveFunction fnSolve = GetRootSolveFunction();
         CRunWatchdog watchdog(problem, SolveTimeLimitSeconds.load());
@@ -366,7 +366,7 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
         break;
     }
 
-    // 24-25. Bookkeeping.
+    // Bookkeeping: run time, solutions and the root result.
     const uint64_t nRun = platform::GetTickCount64() - nStart;
     problem.m_vSolutions = result;
     info.m_chRootResult = r;

@@ -21,7 +21,7 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     const uint32_t nId = problem.GetId();
     TChessboard* pRoot = problem.GetRootBoard();
 
-    // 2. Run settings.
+    // Run settings.
     problem.m_bSafeMode = (!g_Settings.QuickMode || (problem.m_nOptions & OPTION_SAFEMODE) || StartSolveMode.load() != 0)
                               ? 1
                               : 0;
@@ -30,7 +30,7 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     problem.m_bCustomScheduler = g_Settings.CustomScheduler ? 1 : 0;
     problem.m_chMultithreadingLevels = g_Settings.MultithreadingLevels ? 1 : 0;
 
-    // 3-4. Preparation and the reports of found keys.
+    // Preparation and the reports of found keys.
     pRoot = problem.PrepareForSolving(0);
     problem.m_fnSolutionFound = [](uint32_t nMove, const char* szText, uint32_t nProblem, const std::wstring&) {
         AddFoundSolutionMove(TMove::FromUint32(nMove), szText, nProblem);
@@ -38,12 +38,12 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     AddFoundSolutionMove(TMove{0, 0, 0, 0}, nullptr, nId);
     problem.m_SolvedProblemsRegister.SetProblemPosition(*pRoot, &problem);
 
-    // 5. Start.
+    // Start: the status line; no hybrid phase yet.
     if (outcome.m_bReportToUser)
         SetStatusText(GetInitialPositionCheckText());
     problem.m_chHybridPhase = 0;
 
-    // 6. The run.
+    // The run: the brute-force phases where asked for, else the engine run.
     const bool bRegression = RegressionRunning.load() != 0;
     CMoveVector keys;
     if (StartSolveMode.load() != 0 || (problem.m_nOptions & (OPTION_BRUTEFORCE | OPTION_HYBRIDBRUTEFORCE))) {
@@ -55,7 +55,7 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     }
     outcome.m_vKeys = keys;
 
-    // 9. The report.
+    // The report of the keys and their mate qualities.
     pRoot = problem.GetRootBoard();
     outcome.m_vQualities.clear();
     for (const TMove& key : keys)
@@ -72,7 +72,8 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     if (outcome.m_bReportToUser)
         SetStatusText(outcome.m_wsResultText);
 
-    // 10. Closing.
+    // Closing: the problem no longer runs; a time limit hit goes to the regression log,
+    // and the user gets the closing messages.
     SetProblemRunning(false, nId);
     const int32_t nLimit = SolveTimeLimitSeconds.load();
     if (outcome.m_info.m_bTimeLimitHit && bRegression && nLimit >= 0)
@@ -113,7 +114,7 @@ void ProblemSolveThread(TChessProblem& problem, TSolveOutcome& outcome)
     } catch (...) {
         sError = GetCurrentExceptionText();
     }
-    // 12. Errors: the problem no longer runs; the text goes to the user or the caller.
+    // Errors: the problem no longer runs; the text goes to the user or the caller.
     outcome.m_bError = true;
     outcome.m_sError = sError;
     SetProblemRunning(false, problem.GetId());

@@ -94,7 +94,7 @@ void RunRegressionTest(const TProblemMap& problems, bool bMirror, bool bQuick, c
             break;
         TChessProblem& problem = *pProblem;
 
-        // 1-2. Requirements on precalculated data.
+        // Requirements on precalculated data.
         bool bSkip = false;
         for (const std::string& sMaterial : problem.m_setRequires) {
             if (!HasPrecalculatedDataForMaterial(sMaterial)) {
@@ -115,7 +115,7 @@ void RunRegressionTest(const TProblemMap& problems, bool bMirror, bool bQuick, c
             }
         }
 
-        // 3. Requirement on recorded online tablebase answers.
+        // Requirement on recorded online tablebase answers.
         if (problem.m_nOptions & (OPTION_REQUIRESSYZYGY | OPTION_ALLSOLUTIONSREQUIRESSYZYGY)) {
             problem.m_pShownBoard = problem.GetRootBoard();
             if (!IsSyzygyRequirementMet(problem)) {
@@ -128,13 +128,13 @@ void RunRegressionTest(const TProblemMap& problems, bool bMirror, bool bQuick, c
             }
         }
 
-        // 4. The ordinary pass; a problem meant for the mirrored pass only is skipped.
+        // The ordinary pass; a problem meant for the mirrored pass only is skipped.
         if (!(problem.m_nOptions & OPTION_MIRRORONLY) && RegressionRunning.load() != 0) {
             problem.m_bMirroredByTest = 0;
             SolveOnePass(problem, fnReport);
         }
 
-        // 4.8. Nothing of this problem stays in memory for the next one.
+        // Nothing of this problem stays in memory for the next one.
         problem.m_TempRegister.Clear(0, false);
     }
 
