@@ -286,8 +286,8 @@ void TChessProblem::ReinsertStoredPositionsIntoRegister(const TChessboard& posit
 
 void TChessProblem::CompareExpectedSortWhiteMoves(const TMove* pMoves, size_t nCount, TChessboard* pPosition)
 {
-    // Minimal form of the heuristic move filter: it keeps every move, so the list given
-    // with a position is compared as it is.
+    // Minimal form: the heuristic move filter keeps every move yet, so the list given with
+    // a position is compared as it is.
     (void)pPosition;
     const bool bMirror = (m_bMirroredRun || m_bMirroredByTest) != 0;
     for (size_t i = 0; i < m_vExpectedSortWhiteMoves.size(); ++i) {

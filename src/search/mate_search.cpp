@@ -109,8 +109,8 @@ TSearchResult FindMate(TChessboard& b, uint8_t probe) {
         return r;
     };
 
-    // Precalculated data. Minimal form of the tables: none is ever found, so the
-    // probe goes on to the temporary register.
+    // Minimal form: the precalculated data would be probed first; no table is ever found
+    // yet, so the probe goes on to the temporary register.
     // Temporary register.
     if constexpr (ProbeRegisters) {
         if (probe && problem && b.rootPlies >= 10 && plies >= 3 && IsPlacementComplete(b)) {

@@ -73,7 +73,8 @@ uint8_t AreAllBlackRepliesMatedByQuickTests(TChessboard& b, uint16_t limit) {
         if (limit >= 3) {
             if (c->pliesLeft == 1 ? WhiteHasMateInOne(*c) : IsMateInTwoWithinThree(*c)) continue;
         }
-        // 3. Precalculated data: no table covers a position yet, so the reply stays open.
+        // 3. Precalculated data.
+        // Minimal form: no table covers a position yet, so the reply stays open.
         undecided = true;
     }
     if (!anyLegal) return b.blackKingChecker != NO_SQUARE ? 1 : 0;

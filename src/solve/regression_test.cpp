@@ -35,8 +35,8 @@ bool IsSyzygyRequirementMet(TChessProblem& problem)
     if (!AreOnlineQueriesInUse(problem))
         return true;
     TChessboard* pRoot = problem.GetRootBoard();
-    // Minimal form of the coverage decision: no root counts as covered by precalculated
-    // data yet, so the recorded answers decide.
+    // Minimal form: no root counts as covered by precalculated data yet, so the recorded
+    // answers decide.
     if (CountMen(*pRoot) > TABLEBASE_MAX_PIECES)
         return true;
     const std::optional<TTablebaseAnswer> answer = FindDoFileEntry(*pRoot);
@@ -83,7 +83,8 @@ bool HasPrecalculatedDataForMaterial(const std::string& sMaterial)
 
 void RunRegressionTest(const TProblemMap& problems, bool bMirror, bool bQuick, const TRegressionSolveReport& fnReport)
 {
-    (void)bMirror;  // the mirrored pass is not part of this test yet
+    // Minimal form: the mirrored pass is not run yet; the flag is ignored.
+    (void)bMirror;
     const uint8_t chSavedActive = RegressionThreadActive.exchange(1);
     const int32_t nSavedLimit = SolveTimeLimitSeconds.load();
     if (bQuick)
