@@ -35,7 +35,7 @@ void* SolveOnThread(void* p) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         f.Problem().RequestStop();
     });
-    SolveRoot(*f.root, run->plies, nullptr, false, false, false, false, false, 1);
+    SolveRoot(*f.root, run->plies, nullptr);
     stopper.join();
     return nullptr;
 }

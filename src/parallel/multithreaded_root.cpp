@@ -29,8 +29,10 @@ void ReportSingleThreadFallback()
 int8_t SolveRootMultithreaded(TChessboard& root, uint16_t nPlies, CMoveVector* pResults, bool bProposalAllowed)
 {
     ReportSingleThreadFallback();
-    return SolveRoot(root, nPlies, pResults, false, bProposalAllowed, g_Settings.ClearRegisterOnStartSolving, false,
-                     true, 1);
+    return SolveRoot(root, nPlies, pResults,
+                     {.m_bAllowThreadProposal = bProposalAllowed,
+                      .m_bFreshRegister = g_Settings.ClearRegisterOnStartSolving,
+                      .m_bCallCompletion = true});
 }
 
 // Minimal form: as SolveRootMultithreaded, with the moves log.
@@ -38,6 +40,8 @@ int8_t SolveRootMultithreadedWithLog(TChessboard& root, uint16_t nPlies, CMoveVe
                                      bool bProposalAllowed)
 {
     ReportSingleThreadFallback();
-    return SolveRootWithLog(root, nPlies, pResults, false, bProposalAllowed, g_Settings.ClearRegisterOnStartSolving,
-                            false, true, 1);
+    return SolveRootWithLog(root, nPlies, pResults,
+                            {.m_bAllowThreadProposal = bProposalAllowed,
+                             .m_bFreshRegister = g_Settings.ClearRegisterOnStartSolving,
+                             .m_bCallCompletion = true});
 }

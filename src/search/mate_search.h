@@ -26,28 +26,36 @@ inline constexpr int8_t ROOT_REQUIRES_HEURISTICS = 127;         // Heur lacks th
 inline constexpr int8_t ROOT_QUICK_MODE_REFUSAL = int8_t(252);  // -4
 // A value -k with k in 2..127 (other than the two above) proposes a run with k threads.
 
+// How a root solve runs. The defaults are a plain solve: every pass, no thread proposal,
+// the temporary register as it stands.
+struct TSolveRootOptions {
+    // Skip the pass without heuristics unless the heuristics in force hold
+    // SH_KEEPKINGONTHEEDGE or SH_ASSERTBLACKKINGSURROUNDED.
+    bool m_bStopWithoutPass2 = false;
+    // The solve may return 252 or -k (thread proposal).
+    bool m_bAllowThreadProposal = false;
+    // Clear and refill the temporary register before the search.
+    bool m_bFreshRegister = false;
+    // Return 255 once the root moves are ready.
+    bool m_bPrepareOnly = false;
+    // The completion notice at the end (the problem record has no completion callback yet,
+    // so nothing is called; never the solution callback).
+    bool m_bCallCompletion = false;
+    // 1 normally, 2 runs every heuristic pass as the pass without heuristics.
+    uint8_t m_chFirstPass = 1;
+};
+
 // Solves the root position (White to move) in the calling thread. The root must be bound
 // to its search context and problem. Keys found are appended to *pResults (when given),
 // recorded with TChessProblem::AddSolutionMove (problem->m_vSolutions, the stop rules of
 // its options) and reported through problem->m_fnSolutionFound with their long notation.
-//   stopWithoutPass2: skip the pass without heuristics unless the heuristics in force hold
-//     SH_KEEPKINGONTHEEDGE or SH_ASSERTBLACKKINGSURROUNDED;
-//   allowThreadProposal: the solve may return 252 or -k (thread proposal);
-//   freshRegister: clear and refill the temporary register before the search;
-//   prepareOnly: return 255 once the root moves are ready;
-//   callCompletion: the completion notice at the end (the problem record has no completion
-//     callback yet, so nothing is called; never the solution callback);
-//   firstPass: 1 normally, 2 runs every heuristic pass as the pass without heuristics.
 // A stop (problem solve state 3, e.g. a time limit) ends the passes: the result is then
 // 0 unless a key was already found, and the root's search data has m_bRunStopped set,
 // so that a stopped run is never mistaken for "no solution".
-int8_t SolveRoot(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
-                 bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
-                 uint8_t firstPass);
+int8_t SolveRoot(TChessboard& root, uint16_t plies, CMoveVector* pResults, const TSolveRootOptions& options = {});
 // The same solve writing every root move and result to the context's moves log.
-int8_t SolveRootWithLog(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
-                        bool allowThreadProposal, bool freshRegister, bool prepareOnly,
-                        bool callCompletion, uint8_t firstPass);
+int8_t SolveRootWithLog(TChessboard& root, uint16_t plies, CMoveVector* pResults,
+                        const TSolveRootOptions& options = {});
 
 // White-to-move node. Mode 0 solving, 1 top of a defence analysis, 2 quicker-mate check;
 // probe = 1 inside a quicker-mate probe.

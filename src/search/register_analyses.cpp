@@ -265,7 +265,7 @@ bool HasDualFreeVariation(TChessboard& position) {
         if (made == MOVE_PRUNED) return false;
         q->problem = scratch.Get();
         CMoveVector keys;
-        if (SolveRoot(*q, q->pliesLeft, &keys, false, false, false, false, true, 1) == 0) continue;
+        if (SolveRoot(*q, q->pliesLeft, &keys, {.m_bCallCompletion = true}) == 0) continue;
         if (keys.size() != 1) continue;
         if (q->pliesLeft == 1) return true;
         if (IsDualFreeAfterWhiteMove(*q, keys[0])) return true;

@@ -63,10 +63,11 @@ bool RecordKeyAndTestStop(TChessboard& root, const TChessboard* pAfter, TMove mo
 }
 
 template <bool LogMoves>
-int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
-                         bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
-                         uint8_t firstPass) {
-    (void)allowThreadProposal;
+int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResults, const TSolveRootOptions& options) {
+    // Minimal form: no thread proposal is made yet, so m_bAllowThreadProposal is not read.
+    const bool freshRegister = options.m_bFreshRegister;
+    const bool prepareOnly = options.m_bPrepareOnly;
+    const uint8_t firstPass = options.m_chFirstPass;
     TChessProblem* problem = root.problem;
     TSearchContext* ctx = root.context;
     const int16_t worker = WorkerIndex(root);
@@ -145,7 +146,7 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
         // Pass 2 (without heuristics) is skipped when the caller stops without it (unless an
         // edge heuristic is set) or the context does not run it. With heuristics set, relaxed
         // ones run as pass 1 once more while they can be relaxed; else they are dropped.
-        if (pass == 2 && stopWithoutPass2 && !(root.Heur & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED))) break;
+        if (pass == 2 && options.m_bStopWithoutPass2 && !(root.Heur & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED))) break;
         if (pass == 2 && root.Heur != 0) {
             if (root.pliesLeft > 1 && (!keyFound || (problem && !problem->m_bStopRelaxHeuristicsOnFirstSolution)) &&
                 TryRelaxSpecialHeuristics(root)) {
@@ -231,24 +232,18 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
     // End.
     if (root.pass > 2) root.pass = 2;
     if (stopped && ctx) ctx->m_SearchData.m_bRunStopped = 1;
-    // The problem record has no completion callback of its own; the solution callback must
-    // not be called for it (a caller would take the call for one more key).
-    (void)callCompletion;
+    // Minimal form: the problem record has no completion callback of its own, so
+    // m_bCallCompletion calls nothing; the solution callback must not be called for it (a
+    // caller would take the call for one more key).
     return keyFound ? 1 : 0;
 }
 
 }  // namespace
 
-int8_t SolveRoot(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
-                 bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
-                 uint8_t firstPass) {
-    return SolveRootTemplate<false>(root, plies, pResults, stopWithoutPass2, allowThreadProposal, freshRegister,
-                                    prepareOnly, callCompletion, firstPass);
+int8_t SolveRoot(TChessboard& root, uint16_t plies, CMoveVector* pResults, const TSolveRootOptions& options) {
+    return SolveRootTemplate<false>(root, plies, pResults, options);
 }
 
-int8_t SolveRootWithLog(TChessboard& root, uint16_t plies, CMoveVector* pResults, bool stopWithoutPass2,
-                        bool allowThreadProposal, bool freshRegister, bool prepareOnly, bool callCompletion,
-                        uint8_t firstPass) {
-    return SolveRootTemplate<true>(root, plies, pResults, stopWithoutPass2, allowThreadProposal, freshRegister,
-                                   prepareOnly, callCompletion, firstPass);
+int8_t SolveRootWithLog(TChessboard& root, uint16_t plies, CMoveVector* pResults, const TSolveRootOptions& options) {
+    return SolveRootTemplate<true>(root, plies, pResults, options);
 }

@@ -11,9 +11,10 @@ int8_t SolveProblemRoot(TChessboard& root, uint16_t nPlies, CMoveVector& keys, b
     const TChessProblem* pProblem = root.problem;
     const bool bLog = g_Settings.LogMoves;
     if (pProblem == nullptr || pProblem->GetThreadsInUse() <= 1) {
-        const bool bFresh = g_Settings.ClearRegisterOnStartSolving;
-        return bLog ? SolveRootWithLog(root, nPlies, &keys, false, bProposalAllowed, bFresh, false, true, 1)
-                    : SolveRoot(root, nPlies, &keys, false, bProposalAllowed, bFresh, false, true, 1);
+        const TSolveRootOptions options{.m_bAllowThreadProposal = bProposalAllowed,
+                                        .m_bFreshRegister = g_Settings.ClearRegisterOnStartSolving,
+                                        .m_bCallCompletion = true};
+        return bLog ? SolveRootWithLog(root, nPlies, &keys, options) : SolveRoot(root, nPlies, &keys, options);
     }
     return bLog ? SolveRootMultithreadedWithLog(root, nPlies, &keys, bProposalAllowed)
                 : SolveRootMultithreaded(root, nPlies, &keys, bProposalAllowed);

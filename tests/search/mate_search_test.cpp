@@ -25,7 +25,7 @@ TEST_P(MateSearchKeys, AllKeysAndNothingElse) {
     TPositionWithContext f(c.fen, TProblemRoot{c.moves, SOLVE_MODE_ALL_SOLUTIONS});
     EXPECT_EQ(oracle::Keys(*f.root, c.moves), c.keys) << "oracle, " << c.fen;
     CMoveVector keys;
-    const int8_t r = SolveRoot(*f.root, uint16_t(2 * c.moves - 1), &keys, false, false, false, false, false, 1);
+    const int8_t r = SolveRoot(*f.root, uint16_t(2 * c.moves - 1), &keys);
     EXPECT_EQ(r, c.keys.empty() ? 0 : 1) << c.fen;
     EXPECT_EQ(SortedTexts(keys), c.keys) << c.fen;
     EXPECT_EQ(f.root->context->m_SearchData.m_bRunStopped, 0);
@@ -60,14 +60,14 @@ TEST(MateSearch, EnPassantInTheSolution) {
     const std::vector<std::string> expected = oracle::Keys(*f.root, 2);
     ASSERT_FALSE(expected.empty());
     CMoveVector keys;
-    EXPECT_EQ(SolveRoot(*f.root, 3, &keys, false, false, false, false, false, 1), 1);
+    EXPECT_EQ(SolveRoot(*f.root, 3, &keys), 1);
     EXPECT_EQ(SortedTexts(keys), expected);
 }
 
 TEST(MateSearch, FirstKeyOnlyWhenAskedFor) {
     TPositionWithContext f("k7/1R6/1K6/8/8/8/8/7R w - - 0 1", TProblemRoot{1, SOLVE_MODE_FIRST_SOLUTION});
     CMoveVector keys;
-    EXPECT_EQ(SolveRoot(*f.root, 1, &keys, false, false, false, false, false, 1), 1);
+    EXPECT_EQ(SolveRoot(*f.root, 1, &keys), 1);
     EXPECT_EQ(keys.size(), 1u);
 }
 
@@ -75,7 +75,7 @@ TEST(MateSearch, StopIsNotNoSolution) {
     TPositionWithContext f("k7/8/8/8/8/8/8/K7 w - - 0 1", TProblemRoot{3, SOLVE_MODE_ALL_SOLUTIONS});
     f.Problem().RequestStop();
     CMoveVector keys;
-    EXPECT_EQ(SolveRoot(*f.root, 5, &keys, false, false, false, false, false, 1), 0);
+    EXPECT_EQ(SolveRoot(*f.root, 5, &keys), 0);
     EXPECT_EQ(f.root->context->m_SearchData.m_bRunStopped, 1);
 }
 

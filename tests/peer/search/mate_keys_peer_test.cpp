@@ -55,7 +55,7 @@ TEST(MateKeysPeer, PublicProblemsAgreeWithAnswersOracleAndStockfish) {
         TPositionWithContext f(fen, TProblemRoot{p.moves, SOLVE_MODE_ALL_SOLUTIONS});
         if (p.moves == 2) EXPECT_EQ(oracle::Keys(*f.root, 2), p.answer) << "oracle, " << fen;
         CMoveVector keys;
-        EXPECT_EQ(SolveRoot(*f.root, uint16_t(2 * p.moves - 1), &keys, false, false, false, false, false, 1), 1);
+        EXPECT_EQ(SolveRoot(*f.root, uint16_t(2 * p.moves - 1), &keys), 1);
         const std::vector<std::string> found = SortedTexts(keys);
         EXPECT_EQ(found, p.answer) << fen;
         if (!haveStockfish) continue;
@@ -108,7 +108,7 @@ TEST(MateKeysExhaustive, TwoMoversEqualTheOracle) {
         const std::string fen = std::string(placement) + " w - - 0 1";
         TPositionWithContext f(fen, TProblemRoot{2, SOLVE_MODE_ALL_SOLUTIONS});
         CMoveVector keys;
-        SolveRoot(*f.root, 3, &keys, false, false, false, false, false, 1);
+        SolveRoot(*f.root, 3, &keys);
         EXPECT_EQ(SortedTexts(keys), oracle::Keys(*f.root, 2)) << fen;
     }
 }
