@@ -220,11 +220,11 @@ void ShowGenerationProgress(std::uint16_t nMate, double dPercent, int nBlackToMo
 }
 
 template <int C, int P, int W, int S>
-std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pProblem, TChessboard* pBoard,
-                                TGlobalRegister* pRegister, std::uint16_t nLevel, std::uint16_t nBound,
-                                TGenerationProgress pfnProgress, std::atomic<std::uint64_t>* pLastProgress,
-                                std::atomic<std::uint8_t>* pAllDecided, std::atomic<std::uint64_t>* pNewResults,
-                                std::uint64_t nStride, std::uint64_t nFirst, std::atomic<std::uint8_t>* pStop)
+std::uint8_t GenerateLevelOfWorker(TGlobalRegister* pGenerator, TChessProblem* pProblem, TChessboard* pBoard,
+                                   TGlobalRegister* pRegister, std::uint16_t nLevel, std::uint16_t nBound,
+                                   TGenerationProgress pfnProgress, std::atomic<std::uint64_t>* pLastProgress,
+                                   std::atomic<std::uint8_t>* pAllDecided, std::atomic<std::uint64_t>* pNewResults,
+                                   std::uint64_t nStride, std::uint64_t nFirst, std::atomic<std::uint8_t>* pStop)
 {
     static_assert(S == 0 || S == 2, "the generation holds its data in a plain array");
     InitForGenerator(*pBoard, pRegister->m_sTypeName);
@@ -366,28 +366,28 @@ std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pPro
     return 1;
 }
 
-#define QUARNEL_MAINLOOP(C, P, W, S)                                                                                 \
-    template std::uint8_t Generate_MainLoop2<C, P, W, S>(                                                            \
-        TGlobalRegister*, TChessProblem*, TChessboard*, TGlobalRegister*, std::uint16_t, std::uint16_t,              \
-        TGenerationProgress, std::atomic<std::uint64_t>*, std::atomic<std::uint8_t>*, std::atomic<std::uint64_t>*,  \
+#define QUARNEL_LEVEL_OF_WORKER(C, P, W, S)                                                                            \
+    template std::uint8_t GenerateLevelOfWorker<C, P, W, S>(                                                           \
+        TGlobalRegister*, TChessProblem*, TChessboard*, TGlobalRegister*, std::uint16_t, std::uint16_t,                \
+        TGenerationProgress, std::atomic<std::uint64_t>*, std::atomic<std::uint8_t>*, std::atomic<std::uint64_t>*,     \
         std::uint64_t, std::uint64_t, std::atomic<std::uint8_t>*);
-QUARNEL_MAINLOOP(0, 0, 0, 0)
-QUARNEL_MAINLOOP(0, 0, 0, 2)
-QUARNEL_MAINLOOP(0, 0, 1, 0)
-QUARNEL_MAINLOOP(0, 0, 1, 2)
-QUARNEL_MAINLOOP(0, 1, 0, 0)
-QUARNEL_MAINLOOP(0, 1, 0, 2)
-QUARNEL_MAINLOOP(0, 1, 1, 0)
-QUARNEL_MAINLOOP(0, 1, 1, 2)
-QUARNEL_MAINLOOP(1, 0, 0, 0)
-QUARNEL_MAINLOOP(1, 0, 0, 2)
-QUARNEL_MAINLOOP(1, 0, 1, 0)
-QUARNEL_MAINLOOP(1, 0, 1, 2)
-QUARNEL_MAINLOOP(1, 1, 0, 0)
-QUARNEL_MAINLOOP(1, 1, 0, 2)
-QUARNEL_MAINLOOP(1, 1, 1, 0)
-QUARNEL_MAINLOOP(1, 1, 1, 2)
-#undef QUARNEL_MAINLOOP
+QUARNEL_LEVEL_OF_WORKER(0, 0, 0, 0)
+QUARNEL_LEVEL_OF_WORKER(0, 0, 0, 2)
+QUARNEL_LEVEL_OF_WORKER(0, 0, 1, 0)
+QUARNEL_LEVEL_OF_WORKER(0, 0, 1, 2)
+QUARNEL_LEVEL_OF_WORKER(0, 1, 0, 0)
+QUARNEL_LEVEL_OF_WORKER(0, 1, 0, 2)
+QUARNEL_LEVEL_OF_WORKER(0, 1, 1, 0)
+QUARNEL_LEVEL_OF_WORKER(0, 1, 1, 2)
+QUARNEL_LEVEL_OF_WORKER(1, 0, 0, 0)
+QUARNEL_LEVEL_OF_WORKER(1, 0, 0, 2)
+QUARNEL_LEVEL_OF_WORKER(1, 0, 1, 0)
+QUARNEL_LEVEL_OF_WORKER(1, 0, 1, 2)
+QUARNEL_LEVEL_OF_WORKER(1, 1, 0, 0)
+QUARNEL_LEVEL_OF_WORKER(1, 1, 0, 2)
+QUARNEL_LEVEL_OF_WORKER(1, 1, 1, 0)
+QUARNEL_LEVEL_OF_WORKER(1, 1, 1, 2)
+#undef QUARNEL_LEVEL_OF_WORKER
 
 template <int C>
 std::int8_t RunGenerateMainLoop(TGeneratorThreadParam* p)
@@ -402,14 +402,14 @@ std::int8_t RunGenerateMainLoop(TGeneratorThreadParam* p)
     };
     if (p->m_pRegister->m_b2BitMode) {
         if (bPawns) {
-            return bWhite ? run(Generate_MainLoop2<C, 1, 1, 0>) : run(Generate_MainLoop2<C, 1, 0, 0>);
+            return bWhite ? run(GenerateLevelOfWorker<C, 1, 1, 0>) : run(GenerateLevelOfWorker<C, 1, 0, 0>);
         }
-        return bWhite ? run(Generate_MainLoop2<C, 0, 1, 0>) : run(Generate_MainLoop2<C, 0, 0, 0>);
+        return bWhite ? run(GenerateLevelOfWorker<C, 0, 1, 0>) : run(GenerateLevelOfWorker<C, 0, 0, 0>);
     }
     if (bPawns) {
-        return bWhite ? run(Generate_MainLoop2<C, 1, 1, 2>) : run(Generate_MainLoop2<C, 1, 0, 2>);
+        return bWhite ? run(GenerateLevelOfWorker<C, 1, 1, 2>) : run(GenerateLevelOfWorker<C, 1, 0, 2>);
     }
-    return bWhite ? run(Generate_MainLoop2<C, 0, 1, 2>) : run(Generate_MainLoop2<C, 0, 0, 2>);
+    return bWhite ? run(GenerateLevelOfWorker<C, 0, 1, 2>) : run(GenerateLevelOfWorker<C, 0, 0, 2>);
 }
 template std::int8_t RunGenerateMainLoop<0>(TGeneratorThreadParam*);
 template std::int8_t RunGenerateMainLoop<1>(TGeneratorThreadParam*);

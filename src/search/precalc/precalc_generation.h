@@ -57,11 +57,11 @@ std::wstring FormatGenerationProgress(std::uint16_t nMate, double dPercent, int 
 // One level of one worker over indexes first, first + stride, ...: 1 done, 0 stopped by the
 // error flag or failed, 255 stopped because the solve state became "stop".
 template <int C, int P, int W, int S>
-std::uint8_t Generate_MainLoop2(TGlobalRegister* pGenerator, TChessProblem* pProblem, TChessboard* pBoard,
-                                TGlobalRegister* pRegister, std::uint16_t nLevel, std::uint16_t nBound,
-                                TGenerationProgress pfnProgress, std::atomic<std::uint64_t>* pLastProgress,
-                                std::atomic<std::uint8_t>* pAllDecided, std::atomic<std::uint64_t>* pNewResults,
-                                std::uint64_t nStride, std::uint64_t nFirst, std::atomic<std::uint8_t>* pStop);
+std::uint8_t GenerateLevelOfWorker(TGlobalRegister* pGenerator, TChessProblem* pProblem, TChessboard* pBoard,
+                                   TGlobalRegister* pRegister, std::uint16_t nLevel, std::uint16_t nBound,
+                                   TGenerationProgress pfnProgress, std::atomic<std::uint64_t>* pLastProgress,
+                                   std::atomic<std::uint8_t>* pAllDecided, std::atomic<std::uint64_t>* pNewResults,
+                                   std::uint64_t nStride, std::uint64_t nFirst, std::atomic<std::uint8_t>* pStop);
 // The worker's thread routine and the instance selection.
 void GeneratorThreadProc(TGeneratorThreadParam* pParam);
 template <int C>
