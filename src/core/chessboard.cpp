@@ -514,6 +514,7 @@ int String2Square(std::string_view text) {
     char f = text.size() > 0 ? text[0] : '\0';
     char r = text.size() > 1 ? text[1] : '\0';
     if (f >= 'A' && f <= 'Z') f = char(f - 'A' + 'a');
-    if (f < 'a' || f > 'h' || r < '1' || r > '8') throw ChessException(std::string("Error in String2Square() ") + std::string(text));
+    if (f < 'a' || f > 'h' || r < '1' || r > '8')
+        throw ChessException(std::string("Error in String2Square() ") + std::string(text));
     return (f - 'a') + 8 * (r - '1');
 }

@@ -23,8 +23,8 @@ namespace {
 
 [[noreturn]] void FailInvalidDefinition()
 {
-    throw ChessException(std::wstring(GetLanguageText(L"Niepoprawna definicja szachownicy", L"Invalid chessboard definition",
-                                       L"Неправильне визначення шахівниці")));
+    throw ChessException(GetLanguageText(L"Niepoprawna definicja szachownicy", L"Invalid chessboard definition",
+                                         L"Неправильне визначення шахівниці"));
 }
 
 // Free texts of a pasted definition are UTF-8; a text that is not is refused.

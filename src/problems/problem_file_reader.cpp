@@ -200,9 +200,8 @@ void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNex
         }
         add(move);
         if (sLexeme != "}" && sLexeme != "," && ToUpperAscii(sLexeme) != "MOVES")
-            throw ChessException(std::string(
-                      "Comma should separate various solutions of the problem, but encountered: ") +
-                  sLexeme);
+            throw ChessException(
+                std::string("Comma should separate various solutions of the problem, but encountered: ") + sLexeme);
     }
 }
 
@@ -321,7 +320,8 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
         } else {
             const int32_t nBit = HeuristicBitFromName(sWord);
             if (nBit == -1)
-                throw ChessException(std::string("Opening bracket expected { or unrecognized option encountered: ") + sWord);
+                throw ChessException(
+                    std::string("Opening bracket expected { or unrecognized option encountered: ") + sWord);
             const std::string sNext = NextLexem(cursor);
             if (sNext == "(") {
                 std::string& sParameters = problem.m_mapHeuristicOptions[nBit];
@@ -331,7 +331,7 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
                 problem.m_mapHeuristicOptions[nBit] = "OFF";
             } else {
                 throw ChessException(std::string("Unexpected lexem after ") + sWord + ": " + sNext +
-                      " (expected opening bracket or OFF)");
+                                     " (expected opening bracket or OFF)");
             }
         }
         if (!bNextRead)
@@ -436,7 +436,7 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
             n = ReadBoundedNumber(sMoves, 1, nMax);
         } catch (const ChessException&) {
             throw ChessException(std::string("Number of moves of the stipulation out of range (1 to ") +
-                  std::to_string(nMax) + "): " + sMoves);
+                                 std::to_string(nMax) + "): " + sMoves);
         }
         auto it = defaults.find(static_cast<int16_t>(n));
         if (it != defaults.end()) {

@@ -195,8 +195,9 @@ void TChessboardRegister<TFlag>::InsertIntoDepthMap(uint16_t nPlies, const TChes
                 bOutOfMemory = true;
             }
         } else if ((chAnswer == REGISTER_MATE) != bThereIsMate) {
-            throw ChessException(std::string(bDefence ? GetLanguageText(kIncoherentDefencePolish, kIncoherentDefence, kIncoherentDefence)
-                                       : GetLanguageText(kIncoherentInsertPolish, kIncoherentInsert, kIncoherentInsert)));
+            throw ChessException(
+                bDefence ? GetLanguageText(kIncoherentDefencePolish, kIncoherentDefence, kIncoherentDefence)
+                         : GetLanguageText(kIncoherentInsertPolish, kIncoherentInsert, kIncoherentInsert));
         }
     }
     if (bOutOfMemory) {

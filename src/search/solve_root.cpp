@@ -146,7 +146,9 @@ int8_t SolveRootTemplate(TChessboard& root, uint16_t plies, CMoveVector* pResult
         // Pass 2 (without heuristics) is skipped when the caller stops without it (unless an
         // edge heuristic is set) or the context does not run it. With heuristics set, relaxed
         // ones run as pass 1 once more while they can be relaxed; else they are dropped.
-        if (pass == 2 && options.m_bStopWithoutPass2 && !(root.Heur & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED))) break;
+        if (pass == 2 && options.m_bStopWithoutPass2 &&
+            !(root.Heur & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)))
+            break;
         if (pass == 2 && root.Heur != 0) {
             if (root.pliesLeft > 1 && (!keyFound || (problem && !problem->m_bStopRelaxHeuristicsOnFirstSolution)) &&
                 TryRelaxSpecialHeuristics(root)) {

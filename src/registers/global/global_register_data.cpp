@@ -364,7 +364,8 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t nIndex, std::uint16_t nValue)
     }
     if (m_pPackedBuffer) {
         if (!m_pPackedBuffer->Update(nIndex, nValue)) {
-            throw ChessException("Error (no mem.) in call to CRandomAccessPackedBufferBase::Update in TGlobalRegister::SetMateByIndex()");
+            throw ChessException("Error (no mem.) in call to CRandomAccessPackedBufferBase::Update in "
+                                 "TGlobalRegister::SetMateByIndex()");
         }
         return;
     }
