@@ -10,4 +10,14 @@ bool IsStandardErrorTerminal();
 // Polish and Ukrainian letters show whatever the console's code page.
 void WriteToStandardError(const std::string& utf8);
 
+// The user's stop from the console: Ctrl-C (SIGINT; on Windows the console's Ctrl-C and
+// Ctrl-Break events). While the handler is installed the first one only raises a flag
+// that the program polls, so it can end its work in order; a second one ends the process
+// at once, as an unhandled Ctrl-C would.
+void InstallInterruptHandler();
+// Gives Ctrl-C its default meaning back; the flag stays as it is.
+void RemoveInterruptHandler();
+bool IsInterruptRequested();
+void ClearInterruptRequest();
+
 }  // namespace platform

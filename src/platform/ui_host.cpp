@@ -76,7 +76,15 @@ void CConsoleUiHost::ShowMessage(std::wstring_view text, std::wstring_view capti
 UiAnswer CConsoleUiHost::AskQuestion(std::wstring_view text, std::wstring_view caption, UiButtons,
                                      UiAnswer defaultAnswer)
 {
-    PrintLine(caption, text, (std::string(" [") + AnswerName(defaultAnswer) + "]").c_str());
+    // Nobody answers on the console: one short line names the question (the start of its
+    // first line, else the caption) and the answer taken, not the whole dialog text.
+    constexpr size_t kMaxName = 60;
+    std::wstring_view name = text.substr(0, text.find(L'\n'));
+    if (name.empty()) name = caption;
+    std::string sName = WideToUtf8(name.substr(0, kMaxName));
+    if (name.size() > kMaxName) sName += "...";
+    std::string line = "question: " + sName + " -> " + AnswerName(defaultAnswer) + "\n";
+    WriteToStandardError(line);
     return defaultAnswer;
 }
 

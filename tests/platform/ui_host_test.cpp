@@ -20,7 +20,13 @@ TEST(UiHost, ConsoleHostAnswersWithTheDefaultAndNeverRunsPrompts)
               UiAnswer::Cancel);
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("An error occurred: B\xC5\x82\xC4\x85" "d pliku\n"), std::string::npos);
-    EXPECT_NE(printed.find("Reload? [No]"), std::string::npos);
+    // One short line per question: its first line and the answer taken, not the dialog.
+    EXPECT_NE(printed.find("question: Reload? -> No\n"), std::string::npos) << printed;
+    testing::internal::CaptureStderr();
+    host.AskQuestion(L"The register file is damaged and will be rebuilt from scratch when you go on.\n\nDetails...",
+                     L"Quarnel", UiButtons::OkCancel, UiAnswer::Ok);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "question: The register file is damaged and will be rebuilt from scratc... -> OK\n");
 
     bool bRan = false;
     EXPECT_EQ(host.RunPrompt([&] { bRan = true; return 1; }, 2), 2);
