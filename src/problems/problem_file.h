@@ -34,12 +34,22 @@ inline constexpr size_t MAX_ANSWER_MOVES = 256;
 // results only).
 extern std::atomic<bool> ReportProblemsRead;
 
+// Where reading failed, for messages in the form FILE:LINE: message.
+struct TProblemFileFailure {
+    std::string m_sMessage;   // the reader's text, without the file tail
+    size_t m_nLine = 0;       // line of the text the reader had reached (from 1); 0 unknown
+    uint32_t m_nProblem = 0;  // number of the problem being read,
+    bool m_bProblemKnown = false;  // when its number had been read
+};
+
 // Reads the whole file into the map (problems of the same number replace earlier ones).
 // With bCreateWhenMissing a missing file is first created from the new-file template.
-void ReadProblemFile(const std::wstring& wsPath, TProblemMap& target, bool bCreateWhenMissing);
+// On a failure pFailure, when given, is filled before the exception leaves.
+void ReadProblemFile(const std::wstring& wsPath, TProblemMap& target, bool bCreateWhenMissing,
+                     TProblemFileFailure* pFailure = nullptr);
 // Reads problems from a whole text as read from a file (CR LF and LF alike); the same
 // failures without the file tail. Used by ReadProblemFile.
-void ReadProblemText(const std::string& sText, TProblemMap& target);
+void ReadProblemText(const std::string& sText, TProblemMap& target, TProblemFileFailure* pFailure = nullptr);
 // Reads one defaults clause at the cursor; false (cursor unchanged) when there is none.
 bool ParseDefaultClause(TTextCursor& cursor, TDefaultOptions& defaults);
 // Reads the optional lines between a problem's options and its body, in this order: the

@@ -1,4 +1,5 @@
 // The problem file reader: defaults clauses, problem definitions and the file loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -58,11 +59,11 @@ std::string ReadPieceList(TChessboard& board, TTextCursor& cursor, uint8_t colou
             kind = KIND_PAWN;
             nSquare = 0;
         } else {
-            throw ChessException(std::string(szSpecMessage) + sPiece);
+            throw ChessException(std::string(szSpecMessage) + QuoteLexeme(sPiece));
         }
         const int square = SquareFromText(sPiece[nSquare], sPiece[nSquare + 1]);
         if (square < 0)
-            throw ChessException(std::string(szPositionMessage) + sPiece);
+            throw ChessException(std::string(szPositionMessage) + QuoteLexeme(sPiece));
         if (board.squares[square] != 0) {
             std::string s = "Square ";
             s += char(sPiece[nSquare] - 'A' + 'a');
@@ -161,7 +162,7 @@ void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNex
                 sFrom.erase(0, 1);
             const int from = sFrom.size() == 2 ? SquareFromText(sFrom[0], sFrom[1]) : -1;
             if (from < 0)
-                throw ChessException(std::string("Invalid correct answer ('from' element): ") + sLexeme);
+                throw ChessException(std::string("Invalid correct answer ('from' element): ") + QuoteLexeme(sLexeme));
             const std::string sSeparator = NextLexem(cursor);
             if (sSeparator != "-" && sSeparator != ":")
                 throw ChessException("Hyphen expected to separate correct answer elements");
@@ -169,39 +170,40 @@ void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNex
             const std::string sTo = ToUpperAscii(sToText);
             const int to = (sTo.size() == 2 || sTo.size() == 3) ? SquareFromText(sTo[0], sTo[1]) : -1;
             if (to < 0)
-                throw ChessException(std::string("Invalid correct answer ('to' element): ") + sToText);
+                throw ChessException(std::string("Invalid correct answer ('to' element): ") + QuoteLexeme(sToText));
             TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
             if (sTo.size() == 3) {
                 move.kind = FigureLetterToKind(sTo[2]);
                 // No man promotes to a king or a pawn: such an answer could never be met,
                 // and the writer has no text for it.
                 if (move.kind == KIND_KING || move.kind == KIND_PAWN)
-                    throw ChessException(std::string("Invalid correct answer ('to' element): ") + sToText);
+                    throw ChessException(std::string("Invalid correct answer ('to' element): ") + QuoteLexeme(sToText));
             }
             add(move);
             sLexeme = NextLexem(cursor);
             continue;
         }
         if (sLexeme != "0")
-            throw ChessException(std::string("Invalid correct answer ('from' element): ") + sLexeme);
+            throw ChessException(std::string("Invalid correct answer ('from' element): ") + QuoteLexeme(sLexeme));
         if (NextLexem(cursor) != "-")
             throw ChessException("Hyphen expected to separate correct answer elements");
         const std::string sSecond = NextLexem(cursor);
         if (sSecond != "0")
-            throw ChessException(std::string("Invalid correct answer: ") + sSecond);
+            throw ChessException(std::string("Invalid correct answer: ") + QuoteLexeme(sSecond));
         sLexeme = NextLexem(cursor);
         TMove move{4, 6, 0, 0};
         if (sLexeme == "-") {
             const std::string sThird = NextIdentifier(cursor);
             if (sThird != "0")
-                throw ChessException(std::string("Invalid correct answer: ") + sThird);
+                throw ChessException(std::string("Invalid correct answer: ") + QuoteLexeme(sThird));
             move.to = 2;
             sLexeme = NextLexem(cursor);
         }
         add(move);
         if (sLexeme != "}" && sLexeme != "," && ToUpperAscii(sLexeme) != "MOVES")
             throw ChessException(
-                std::string("Comma should separate various solutions of the problem, but encountered: ") + sLexeme);
+                std::string("Comma should separate various solutions of the problem, but encountered: ") +
+                QuoteLexeme(sLexeme));
     }
 }
 
@@ -234,7 +236,7 @@ void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
             !bLegal ? 0 : bWhite ? PlayWhiteMove(*pNext, move) : PlayBlackMove(*pNext, move, false);
         if (made == 0) {
             std::string sText(cursor.m_text.substr(nStart, cursor.m_nPos - nStart));
-            throw ChessException(std::string("Illegal move in Moves section: ") + TrimSpaces(sText));
+            throw ChessException(std::string("Illegal move in Moves section: ") + QuoteLexeme(TrimSpaces(sText)));
         }
         problem.m_pShownBoard = pNext;
         pCurrent = pNext;
@@ -321,7 +323,8 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
             const int32_t nBit = HeuristicBitFromName(sWord);
             if (nBit == -1)
                 throw ChessException(
-                    std::string("Opening bracket expected { or unrecognized option encountered: ") + sWord);
+                    std::string("Opening bracket expected { or unrecognized option encountered: ") +
+                    QuoteLexeme(sWord));
             const std::string sNext = NextLexem(cursor);
             if (sNext == "(") {
                 std::string& sParameters = problem.m_mapHeuristicOptions[nBit];
@@ -330,7 +333,7 @@ std::string ParseOptions(TChessProblem& problem, TTextCursor& cursor, std::strin
             } else if (ToUpperAscii(sNext) == "OFF") {
                 problem.m_mapHeuristicOptions[nBit] = "OFF";
             } else {
-                throw ChessException(std::string("Unexpected lexem after ") + sWord + ": " + sNext +
+                throw ChessException(std::string("Unexpected lexem after ") + QuoteLexeme(sWord) + ": " + QuoteLexeme(sNext) +
                                      " (expected opening bracket or OFF)");
             }
         }
@@ -436,13 +439,13 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
             n = ReadBoundedNumber(sMoves, 1, nMax);
         } catch (const ChessException&) {
             throw ChessException(std::string("Number of moves of the stipulation out of range (1 to ") +
-                                 std::to_string(nMax) + "): " + sMoves);
+                                 std::to_string(nMax) + "): " + QuoteLexeme(sMoves));
         }
         auto it = defaults.find(static_cast<int16_t>(n));
         if (it != defaults.end()) {
             for (const std::string& sWord : it->second) {
                 if (ToUpperAscii(sWord) != "ALLSOLUTIONS")
-                    throw ChessException(std::string("Unrecognizable option: ") + sWord);
+                    throw ChessException(std::string("Unrecognizable option: ") + QuoteLexeme(sWord));
                 problem.m_nOptions |= OPTION_ALLSOLUTIONS;
             }
         }
@@ -488,6 +491,12 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
         ExpectLexem(cursor, ":", "Colon ':' expected after FEN identifier.");
         ReadFenPosition(root, NextWord(cursor));
         sSection = NextLexem(cursor);
+        // A whole FEN: its side-to-move field would be read as the next section.
+        const std::string sField = ToUpperAscii(sSection);
+        if (sField == "W" || sField == "B")
+            throw ChessException("The FEN line takes the piece placement only (White moves first; remove the fields "
+                                 "from '" +
+                                 sSection + "' on).");
     } else {
         throw ChessException("White figures identifier expected (W, WH or WHITE).");
     }
@@ -545,7 +554,35 @@ void ParseProblem(TChessProblem& problem, TTextCursor& cursor, bool bUtf8,
     problem.m_bSolvedFilesPending = 1;
 }
 
-void ReadProblemText(const std::string& sText, TProblemMap& target)
+namespace {
+
+// The text of the exception being handled.
+std::string GetReaderExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "Cannot allocate memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+// The line of the last character read before the cursor (the end of the lexeme that
+// failed), counted from 1.
+size_t GetLineBeforeCursor(const std::string& sText, size_t nPos)
+{
+    nPos = std::min(nPos, sText.size());
+    while (nPos > 0 && IsProblemTextSpace(sText[nPos - 1]))
+        --nPos;
+    return 1 + static_cast<size_t>(std::count(sText.begin(), sText.begin() + static_cast<std::ptrdiff_t>(nPos), '\n'));
+}
+
+}  // namespace
+
+void ReadProblemText(const std::string& sText, TProblemMap& target, TProblemFileFailure* pFailure)
 {
     // Text mode: every line ends with a single line feed.
     std::string text;
@@ -569,40 +606,59 @@ void ReadProblemText(const std::string& sText, TProblemMap& target)
         cursor.m_nPos = i + 5;
     }
 
-    TDefaultOptions defaults;
-    while (ParseDefaultClause(cursor, defaults)) {
-    }
-
-    for (;;) {
-        auto problem = std::make_unique<TChessProblem>();
-        ParseProblem(*problem, cursor, bUtf8, defaults);
-        {
-            platform::CCriticalSectionScope guard(CollectionLock);
-            const uint32_t nId = problem->m_nId;
-            auto it = target.find(nId);
-            if (it != target.end())
-                std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", static_cast<int>(nId));
-            LocalizeMainVariantName(problem->m_mapVariants, GetLanguageId());
-            TranslateTags(*problem, GetLanguageId(), false);
-            if (it != target.end()) {
-                TChessProblem* pOld = it->second;
-                it->second = problem.release();
-                if (pOld == CurrentProblem)
-                    CurrentProblem = it->second;
-                delete pOld;
-            } else {
-                target[nId] = problem.release();
-            }
-            if (ReportProblemsRead.load(std::memory_order_relaxed))
-                std::printf("Problem %d read from file.\n", static_cast<int>(nId));
+    std::optional<uint32_t> nProblemRead;  // the number of the problem being read
+    try {
+        TDefaultOptions defaults;
+        while (ParseDefaultClause(cursor, defaults)) {
         }
-        TTextCursor lookAhead = cursor;
-        if (NextLexem(lookAhead, false, false).empty())
-            break;
+
+        for (;;) {
+            nProblemRead.reset();
+            {
+                TTextCursor number = cursor;
+                const std::string sNumber = NextLexem(number, false, false);
+                if (!sNumber.empty() && IsAsciiDigit(sNumber[0]) && sNumber.size() <= 9)
+                    nProblemRead = static_cast<uint32_t>(std::stoul(sNumber));
+            }
+            auto problem = std::make_unique<TChessProblem>();
+            ParseProblem(*problem, cursor, bUtf8, defaults);
+            {
+                platform::CCriticalSectionScope guard(CollectionLock);
+                const uint32_t nId = problem->m_nId;
+                auto it = target.find(nId);
+                if (it != target.end())
+                    std::fprintf(stderr, "WARINING: Problem id=%d redefinition - overwriting.\n", static_cast<int>(nId));
+                LocalizeMainVariantName(problem->m_mapVariants, GetLanguageId());
+                TranslateTags(*problem, GetLanguageId(), false);
+                if (it != target.end()) {
+                    TChessProblem* pOld = it->second;
+                    it->second = problem.release();
+                    if (pOld == CurrentProblem)
+                        CurrentProblem = it->second;
+                    delete pOld;
+                } else {
+                    target[nId] = problem.release();
+                }
+                if (ReportProblemsRead.load(std::memory_order_relaxed))
+                    std::printf("Problem %d read from file.\n", static_cast<int>(nId));
+            }
+            TTextCursor lookAhead = cursor;
+            if (NextLexem(lookAhead, false, false).empty())
+                break;
+        }
+    } catch (...) {
+        if (pFailure != nullptr) {
+            pFailure->m_sMessage = GetReaderExceptionText();
+            pFailure->m_nLine = GetLineBeforeCursor(text, cursor.m_nPos);
+            pFailure->m_bProblemKnown = nProblemRead.has_value();
+            pFailure->m_nProblem = nProblemRead.value_or(0);
+        }
+        throw;
     }
 }
 
-void ReadProblemFile(const std::wstring& wsPathGiven, TProblemMap& target, bool bCreateWhenMissing)
+void ReadProblemFile(const std::wstring& wsPathGiven, TProblemMap& target, bool bCreateWhenMissing,
+                     TProblemFileFailure* pFailure)
 {
     std::wstring wsPath = wsPathGiven;
     if (g_Settings.CommentCompatibilityMode)
@@ -616,7 +672,7 @@ void ReadProblemFile(const std::wstring& wsPathGiven, TProblemMap& target, bool 
         }
         if (!text)
             throw ChessException(std::wstring(L"Error opening file: ") + wsPath);
-        ReadProblemText(*text, target);
+        ReadProblemText(*text, target, pFailure);
     } catch (const ChessException& e) {
         if (e.m_sText.rfind("Error opening file: ", 0) == 0)
             throw;

@@ -111,11 +111,31 @@ std::string NextLexem(TTextCursor& cursor, bool bFailAtEnd, bool bKeepSpecialLin
     return s;
 }
 
+std::string QuoteLexeme(std::string_view lexeme)
+{
+    constexpr size_t kMaxShown = 40;
+    std::string sText;
+    for (size_t i = 0; i < lexeme.size() && i < kMaxShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(lexeme[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            sText += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            sText += "\\x";
+            sText += kHex[c >> 4];
+            sText += kHex[c & 15];
+        }
+    }
+    if (lexeme.size() > kMaxShown)
+        sText += "...";
+    return sText;
+}
+
 std::string NextIdentifier(TTextCursor& cursor)
 {
     std::string s = NextLexem(cursor, true, false);
     if (s.empty() || !IsAsciiAlnum(s[0]))
-        throw ChessException(std::string("Alphanumeric identifier expected. Found: ") + s);
+        throw ChessException(std::string("Alphanumeric identifier expected. Found: ") + QuoteLexeme(s));
     return s;
 }
 

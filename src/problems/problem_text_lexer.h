@@ -48,6 +48,10 @@ void ExpectLexem(TTextCursor& cursor, std::string_view expected, const char* szM
 // they lie off the board.
 int SquareFromText(char file, char rank);
 
+// A lexeme as messages quote it: cut to 40 characters with "..." after it, and bytes that
+// are not printable ASCII written as \xHH, so that a message stays one readable line.
+std::string QuoteLexeme(std::string_view lexeme);
+
 // Upper-cases ASCII letters.
 std::string ToUpperAscii(std::string_view text);
 // A number from the leading digits of an identifier (no digits: 0). Throws
