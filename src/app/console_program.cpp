@@ -1,10 +1,14 @@
 #include "app/console_program.h"
+#include "app/console_interrupt.h"
 #include "app/precalc_command.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 
 #include "engine_version.h"
 #include "parallel/progress.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/text.h"
 #include "platform/thread.h"
@@ -15,51 +19,117 @@
 #include "solve/engine_run.h"
 #include "solve/problem_solve_thread.h"
 #include "solve/regression_test.h"
+#include "solve/result_texts.h"
 #include "solve/solve_control.h"
 
 namespace {
 
-void PrintUsage(FILE* pOut)
+constexpr const char* kExitCodesText =
+    "Exit codes: 0 success, 1 failure (error, failed test, stopped run), 2 wrong usage.";
+
+// A whole decimal number in [1, nMax]; the text is made canonical (no leading zeros)
+// before CLI11 converts it, since CLI11's own reader would take "010" for octal and
+// "0x10" for hexadecimal.
+CLI::Validator DecimalInRange(uint32_t nMax)
 {
-    std::fprintf(pOut,
-                 "Usage: quarnel <command> [arguments]\n"
-                 "\n"
-                 "Commands:\n"
-                 "  solve FILE.cp [-p N]... [--first | --all] [--threads N]\n"
-                 "                     solve the problems of a problem file (default: all of them);\n"
-                 "                     -p picks a problem by number (repeatable), --first stops at\n"
-                 "                     the first key, --all looks for every key (default: as the\n"
-                 "                     problem's AllSolutions option says)\n"
-                 "  regress FILE.cp [--quick]\n"
-                 "                     regression test: solve every problem, compare the keys with\n"
-                 "                     the answers, write RegressionTest.log in the current directory\n"
-                 "                     (the old one becomes RegressionTest.log.BAK); --quick stops\n"
-                 "                     each problem after 64 seconds\n"
-                 "  precalc TYPE|FEN [--threads N]\n"
-                 "                     generate the precalculated table of a position type (Q for\n"
-                 "                     K+Q against K, QR, Rr ...) into the Precalc folder, or of the\n"
-                 "                     type of a sample position (a blocked position of more men\n"
-                 "                     gets a type with fixed men, in CustomPrecalc); an\n"
-                 "                     interrupted run continues from its last completed level\n"
-                 "  precalc --verify TYPE [--fix]\n"
-                 "                     check the table of a type against the successors of every\n"
-                 "                     position, list faults in PrecalcFailuresTYPE.txt; --fix\n"
-                 "                     repairs the data file and keeps the old one as .BAK\n"
-                 "  --help             show this help\n"
-                 "  --version          show the program version\n"
-                 "\n"
-                 "Exit codes: 0 success, 1 failure (error, failed test, stopped run), 2 wrong usage.\n");
+    return CLI::Validator(
+        [nMax](std::string& sText) -> std::string {
+            uint32_t nValue = 0;
+            if (!ParsePositiveNumber(sText, nMax, nValue))
+                return "Value " + sText + " is no whole number from 1 to " + std::to_string(nMax);
+            sText = std::to_string(nValue);
+            return {};
+        },
+        "1.." + std::to_string(nMax), "DECIMAL");
 }
 
-// Reads the problem file; false after writing the reader's message to pErr.
+// The command line of the program: one subcommand per command.
+struct CCommandLine {
+    CLI::App m_app{"Quarnel, a chess problem solver.", "quarnel"};
+    CLI::App* m_pSolve = nullptr;
+    CLI::App* m_pRegress = nullptr;
+    CLI::App* m_pPrecalc = nullptr;
+    bool m_bVersion = false;
+    bool m_bFirst = false;
+    bool m_bAll = false;
+
+    explicit CCommandLine(TConsoleOptions& o)
+    {
+        m_app.footer(kExitCodesText);
+        m_app.add_flag("--version", m_bVersion, "Show the program version and exit");
+
+        m_pSolve = m_app.add_subcommand("solve", "Solve the problems of a problem file.");
+        m_pSolve->footer("All problems are solved unless -p picks some; each gives one line: its number, stipulation, "
+                         "the keys with their marks, the time and the threat of a quiet key.\n\n" +
+                         std::string(kExitCodesText));
+        m_pSolve->add_option("FILE", o.m_sFile, "The problem file (.cp)")->required();
+        m_pSolve->add_option("-p,--problem", o.m_vProblems, "Solve the problem of this number (repeatable)")
+            ->check(DecimalInRange(UINT32_MAX))
+            ->type_name("N")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        CLI::Option* pFirst = m_pSolve->add_flag("--first", m_bFirst, "Stop at the first key");
+        CLI::Option* pAll = m_pSolve->add_flag(
+            "--all", m_bAll, "Look for every key (default: as the problem's AllSolutions option says)");
+        pFirst->excludes(pAll);
+        m_pSolve->add_option("--threads", o.m_nThreads, "Threads of the search (default 1)")
+            ->check(DecimalInRange(kMaxSolveThreads))
+            ->type_name("N");
+
+        m_pRegress =
+            m_app.add_subcommand("regress", "Regression test: solve every problem and compare its keys with its answer.");
+        m_pRegress->footer("Each result line goes to RegressionTest.log in the current directory (the old one becomes "
+                           "RegressionTest.log.BAK) and to standard output, followed by a summary line.\n\n" +
+                           std::string(kExitCodesText));
+        m_pRegress->add_option("FILE", o.m_sFile, "The problem file (.cp)")->required();
+        m_pRegress->add_flag("--quick", o.m_bQuick, "Stop each problem after 64 seconds");
+        m_pRegress->add_flag("--mirror", o.m_bMirror,
+                             "Solve every problem a second time mirrored left to right (lines marked M1)");
+
+        m_pPrecalc = m_app.add_subcommand("precalc", "Generate the precalculated table of a position type.");
+        m_pPrecalc->footer("TYPE is Q for K+Q against K, QR, Rr ...; the table goes to the Precalc folder. A sample "
+                           "position (FEN, White to move) gives its type; a blocked position of more men gets a type "
+                           "with fixed men, in CustomPrecalc. A type needs the tables of the smaller types its captures "
+                           "and promotions lead to first. An interrupted run continues from its last completed "
+                           "level.\n\n" +
+                           std::string(kExitCodesText));
+        m_pPrecalc->add_option("TYPE|FEN", o.m_sPrecalcTarget, "A position type, or a sample position (FEN)")
+            ->required();
+        CLI::Option* pThreads = m_pPrecalc
+                                    ->add_option("--threads", o.m_nPrecalcThreads,
+                                                 "Threads of the generation (default: one per processor)")
+                                    ->check(DecimalInRange(kMaxPrecalcThreads))
+                                    ->type_name("N");
+        CLI::Option* pVerify = m_pPrecalc->add_flag(
+            "--verify", o.m_bVerify,
+            "Check the table of the type against the successors of every position and list faults in "
+            "PrecalcFailuresTYPE.txt");
+        m_pPrecalc->add_flag("--fix", o.m_bFix, "With --verify: repair the data file, keep the old one as .BAK")
+            ->needs(pVerify);
+        pThreads->excludes(pVerify);
+
+        m_app.require_subcommand(0, 1);
+    }
+};
+
+// Reads the problem file; false after writing the reader's message to pErr, in the
+// compiler form FILE:LINE: message when the place of the fault is known.
 bool LoadProblems(const std::string& sFile, TProblemMap& problems, FILE* pErr)
 {
     ReportProblemsRead.store(false);
+    TProblemFileFailure failure;
     try {
-        ReadProblemFile(platform::Utf8ToWide(sFile), problems, false);
+        ReadProblemFile(platform::Utf8ToWide(sFile), problems, false, &failure);
         return true;
     } catch (...) {
-        std::fprintf(pErr, "quarnel: %s\n", GetCurrentExceptionText().c_str());
+        if (failure.m_nLine == 0) {
+            std::fprintf(pErr, "quarnel: %s\n", GetCurrentExceptionText().c_str());
+            return false;
+        }
+        std::string sWhere = sFile + ":" + std::to_string(failure.m_nLine) + ": ";
+        if (failure.m_bProblemKnown)
+            sWhere += "problem " + std::to_string(failure.m_nProblem) + ": ";
+        std::fprintf(pErr, "%s%s\n", sWhere.c_str(), failure.m_sMessage.c_str());
         return false;
     }
 }
@@ -69,15 +139,6 @@ struct CProblemMapOwner {
     TProblemMap m_map;
     ~CProblemMapOwner() { ClearProblemMap(m_map); }
 };
-
-// Problems the console can solve: direct mates.
-bool CheckSolvable(const TChessProblem& problem, std::string& sError)
-{
-    if (problem.GetType() == PROBLEM_DIRECT_MATE)
-        return true;
-    sError = "Only mate problems (type=1) supported currently.";
-    return false;
-}
 
 void ApplyRunOptions(TChessProblem& problem, const TConsoleOptions& options)
 {
@@ -111,6 +172,18 @@ void PrintProgress(bool bTerminal, const TChessProblem& problem, size_t nIndex, 
     platform::WriteToStandardError(sLine);
 }
 
+// The user's stop of every problem of the map whose solve thread runs: its result says
+// "analysis stopped by user" and keeps the keys found so far.
+void StopRunningProblems(const TProblemMap& problems)
+{
+    for (const auto& entry : problems) {
+        if (IsProblemBeingSolved(entry.first)) {
+            entry.second->m_bStopRequested.store(1);
+            entry.second->RequestStop();
+        }
+    }
+}
+
 int RunSolve(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
 {
     CProblemMapOwner owner;
@@ -131,16 +204,19 @@ int RunSolve(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
         }
     }
 
+    CConsoleInterrupt interrupt([&owner] { StopRunningProblems(owner.m_map); });
     const bool bTerminal = platform::IsStandardErrorTerminal();
     bool bAllSettled = true;
     size_t nIndex = 0;
-    std::string sError;
     for (TChessProblem* pProblem : selected) {
+        if (interrupt.IsRequested())
+            break;
         TChessProblem& problem = *pProblem;
         ++nIndex;
         const std::string sHeading = ProblemHeading(problem);
-        if (!CheckSolvable(problem, sError)) {
-            std::fprintf(pOut, "%s %s\n", sHeading.c_str(), sError.c_str());
+        const std::string sUnsupported = GetUnsupportedProblemText(problem);
+        if (!sUnsupported.empty()) {
+            std::fprintf(pOut, "%s %s\n", sHeading.c_str(), sUnsupported.c_str());
             std::fflush(pOut);
             bAllSettled = false;
             continue;
@@ -166,7 +242,16 @@ int RunSolve(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
         }
         std::fflush(pOut);
     }
-    return bAllSettled ? kExitOk : kExitFailure;
+    return bAllSettled && !interrupt.IsRequested() ? kExitOk : kExitFailure;
+}
+
+// "Regression: 80 ok, 1 failed, 0 stopped, 3 informational, 2 skipped (95.2 sec.)".
+std::string FormatRegressionSummary(const TRegressionSummary& summary, uint64_t nElapsedMs)
+{
+    return "Regression: " + std::to_string(summary.m_nOk) + " ok, " + std::to_string(summary.m_nFailed) +
+           " failed, " + std::to_string(summary.m_nStopped) + " stopped, " + std::to_string(summary.m_nInformational) +
+           " informational, " + std::to_string(summary.m_nSkipped) + " skipped (" +
+           platform::WideToUtf8(FormatSolvingSeconds(nElapsedMs)) + " sec.)\n";
 }
 
 int RunRegress(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
@@ -178,33 +263,54 @@ int RunRegress(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
         ApplyRunOptions(*entry.second, options);
 
     BackupRegressionLog();
-    size_t nFailed = 0;
+    // The result lines go to standard output; the log's time-limit note goes to standard
+    // error, as it is no result.
     SetRegressionLogEcho([&](const std::string& sLine) {
-        if (sLine.find(" failed") != std::string::npos)
-            ++nFailed;
-        std::fputs(sLine.c_str(), pOut);
-        std::fflush(pOut);
+        FILE* pTarget = sLine.starts_with(kSolvingTimeLimitHitText) ? pErr : pOut;
+        std::fputs(sLine.c_str(), pTarget);
+        std::fflush(pTarget);
     });
+    // Ctrl-C stops the running problem, whose stopped line is still written; the test ends
+    // once that solve has reported.
+    CConsoleInterrupt interrupt([&owner] { StopRunningProblems(owner.m_map); });
     const bool bTerminal = platform::IsStandardErrorTerminal();
-    size_t nErrors = 0;
-    size_t nStopped = 0;  // a stopped run (the time limit above all) has checked nothing
+    const uint64_t nStart = platform::GetTickCount64();
     RegressionRunning.store(1);
-    RunRegressionTest(owner.m_map, false, options.m_bQuick, [&](TChessProblem& problem, const TSolveOutcome& outcome) {
-        if (outcome.m_bError) {
-            ++nErrors;
-            std::fprintf(pErr, "quarnel: problem %u: %s\n", problem.GetId(), outcome.m_sError.c_str());
-            return;
-        }
-        if (outcome.m_info.m_bStopped)
-            ++nStopped;
-        if (bTerminal) {
-            platform::WriteToStandardError("Problem " + std::to_string(problem.GetId()) + ": " +
+    const TRegressionSummary summary = RunRegressionTest(
+        owner.m_map, options.m_bMirror, options.m_bQuick, [&](TChessProblem& problem, const TSolveOutcome& outcome) {
+            if (interrupt.IsRequested())
+                RegressionRunning.store(0);
+            if (outcome.m_bError) {
+                std::fprintf(pErr, "quarnel: problem %u: %s\n", problem.GetId(), outcome.m_sError.c_str());
+                return;
+            }
+            if (bTerminal) {
+                platform::WriteToStandardError("Problem " + std::to_string(problem.GetId()) + ": " +
                                                platform::WideToUtf8(outcome.m_wsResultText) + "\n");
-        }
-    });
+            }
+        });
     SetRegressionLogEcho({});
-    return nFailed == 0 && nErrors == 0 && nStopped == 0 ? kExitOk : kExitFailure;
+    std::fputs(FormatRegressionSummary(summary, platform::GetTickCount64() - nStart).c_str(), pOut);
+    std::fflush(pOut);
+    const bool bClean = summary.m_nFailed == 0 && summary.m_nStopped == 0;
+    return bClean && !interrupt.IsRequested() ? kExitOk : kExitFailure;
 }
+
+// The search's pass lines go to standard error, and only when it is a terminal.
+class CConsoleProgress {
+public:
+    CConsoleProgress() : m_pfnSaved(GetProgressCallback())
+    {
+        if (platform::IsStandardErrorTerminal())
+            SetProgressCallback(PrintProgressLine);
+    }
+    ~CConsoleProgress() { SetProgressCallback(m_pfnSaved); }
+    CConsoleProgress(const CConsoleProgress&) = delete;
+    CConsoleProgress& operator=(const CConsoleProgress&) = delete;
+
+private:
+    TProgressCallback m_pfnSaved;
+};
 
 }  // namespace
 
@@ -226,114 +332,51 @@ bool ParsePositiveNumber(const std::string& sText, uint32_t nMax, uint32_t& nVal
 bool ParseConsoleOptions(const std::vector<std::string>& args, TConsoleOptions& options, std::string& sError)
 {
     options = TConsoleOptions{};
-    if (args.empty()) {
-        sError = "no command given";
+    CCommandLine line(options);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        line.m_app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        options.m_command = TConsoleOptions::ECommand::Help;
+        options.m_sHelp = line.m_app.help();
+        return true;
+    } catch (const CLI::ParseError& e) {
+        sError = e.what();
         return false;
     }
-    const std::string& sCommand = args[0];
-    if (sCommand == "--help" || sCommand == "-h") {
-        options.m_command = TConsoleOptions::ECommand::Help;
-        return true;
-    }
-    if (sCommand == "--version") {
+    if (line.m_bVersion) {
         options.m_command = TConsoleOptions::ECommand::Version;
         return true;
     }
-    if (sCommand == "solve")
+    if (line.m_pSolve->parsed()) {
         options.m_command = TConsoleOptions::ECommand::Solve;
-    else if (sCommand == "regress")
+        if (line.m_bFirst)
+            options.m_solutions = TConsoleOptions::ESolutions::First;
+        else if (line.m_bAll)
+            options.m_solutions = TConsoleOptions::ESolutions::All;
+    } else if (line.m_pRegress->parsed()) {
         options.m_command = TConsoleOptions::ECommand::Regress;
-    else {
-        sError = "unknown command '" + sCommand + "'";
-        return false;
-    }
-    const bool bSolve = options.m_command == TConsoleOptions::ECommand::Solve;
-    bool bSolutionsGiven = false;
-    bool bThreadsGiven = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& sArg = args[i];
-        if (bSolve && sArg == "-p") {
-            uint32_t nNumber = 0;
-            if (i + 1 >= args.size() || !ParsePositiveNumber(args[i + 1], UINT32_MAX, nNumber)) {
-                sError = "-p needs a problem number";
-                return false;
-            }
-            options.m_vProblems.push_back(nNumber);
-            ++i;
-        } else if (bSolve && (sArg == "--first" || sArg == "--all")) {
-            if (bSolutionsGiven) {
-                sError = "give only one of --first and --all";
-                return false;
-            }
-            bSolutionsGiven = true;
-            options.m_solutions =
-                sArg == "--first" ? TConsoleOptions::ESolutions::First : TConsoleOptions::ESolutions::All;
-        } else if (bSolve && sArg == "--threads") {
-            if (bThreadsGiven) {
-                sError = "give --threads only once";
-                return false;
-            }
-            if (i + 1 >= args.size() || !ParsePositiveNumber(args[i + 1], 255, options.m_nThreads)) {
-                sError = "--threads needs a number from 1 to 255";
-                return false;
-            }
-            bThreadsGiven = true;
-            ++i;
-        } else if (!bSolve && sArg == "--quick") {
-            options.m_bQuick = true;
-        } else if (!sArg.empty() && sArg[0] == '-') {
-            sError = "unknown option '" + sArg + "'";
-            return false;
-        } else if (options.m_sFile.empty()) {
-            options.m_sFile = sArg;
-        } else {
-            sError = "more than one problem file given";
-            return false;
-        }
-    }
-    if (options.m_sFile.empty()) {
-        sError = "no problem file given";
+    } else if (line.m_pPrecalc->parsed()) {
+        options.m_command = TConsoleOptions::ECommand::Precalc;
+    } else {
+        sError = "A command is required: solve, regress or precalc";
         return false;
     }
     return true;
 }
 
-namespace {
-
-// The search's pass lines go to standard error, and only when it is a terminal.
-class CConsoleProgress {
-public:
-    CConsoleProgress() : m_pfnSaved(GetProgressCallback())
-    {
-        if (platform::IsStandardErrorTerminal())
-            SetProgressCallback(PrintProgressLine);
-    }
-    ~CConsoleProgress() { SetProgressCallback(m_pfnSaved); }
-    CConsoleProgress(const CConsoleProgress&) = delete;
-    CConsoleProgress& operator=(const CConsoleProgress&) = delete;
-
-private:
-    TProgressCallback m_pfnSaved;
-};
-
-}  // namespace
-
 int RunConsoleProgram(const std::vector<std::string>& args, FILE* pOut, FILE* pErr)
 {
-    if (!args.empty() && args[0] == "precalc") {
-        return RunPrecalcCommand(args, pOut, pErr);
-    }
     TConsoleOptions options;
     std::string sError;
     if (!ParseConsoleOptions(args, options, sError)) {
         std::fprintf(pErr, "quarnel: %s (see quarnel --help)\n", sError.c_str());
-        if (args.empty())
-            PrintUsage(pErr);
         return kExitUsage;
     }
     switch (options.m_command) {
     case TConsoleOptions::ECommand::Help:
-        PrintUsage(pOut);
+        std::fputs(options.m_sHelp.c_str(), pOut);
         return kExitOk;
     case TConsoleOptions::ECommand::Version:
         std::fprintf(pOut, "quarnel %s\n", GetQuarnelVersion());
@@ -346,6 +389,8 @@ int RunConsoleProgram(const std::vector<std::string>& args, FILE* pOut, FILE* pE
         CConsoleProgress progress;
         return RunRegress(options, pOut, pErr);
     }
+    case TConsoleOptions::ECommand::Precalc:
+        return RunPrecalcCommand(options, pOut, pErr);
     case TConsoleOptions::ECommand::None:
         break;
     }

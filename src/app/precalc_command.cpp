@@ -1,10 +1,12 @@
 #include "app/precalc_command.h"
 
+#include "app/console_interrupt.h"
 #include "app/console_program.h"
 #include "app/precalc_verify_command.h"
 #include "core/chessboard.h"
 #include "core/move.h"
 #include "parallel/search_context.h"
+#include "platform/console.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
@@ -15,6 +17,7 @@
 
 #include <cstring>
 #include <set>
+#include <string_view>
 
 std::string ParsePrecalcTypeName(const std::string& sText, std::string& sError)
 {
@@ -51,47 +54,33 @@ void SetUpSamplePositionOfType(TChessboard& root, const std::string& sName)
     root.InitFromSquaresNoThrow(true);
 }
 
-int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pErr)
+int RunPrecalcCommand(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
 {
-    if (args.size() < 2) {
-        std::fprintf(pErr, "quarnel: precalc needs a position type, for example: quarnel precalc Q\n");
-        return kExitUsage;
+    if (options.m_bVerify) {
+        return RunPrecalcVerifyCommand(options, pOut, pErr);
     }
-    if (args[1] == "--verify") {
-        return RunPrecalcVerifyCommand(args, pOut, pErr);
-    }
-    std::uint32_t nThreads = platform::GetLogicalProcessorCount();
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--threads") {
-            if (i + 1 >= args.size() || !ParsePositiveNumber(args[i + 1], 1024, nThreads)) {
-                std::fprintf(pErr, "quarnel: --threads needs a number from 1 to 1024\n");
-                return kExitUsage;
-            }
-            ++i;
-        } else {
-            std::fprintf(pErr, "quarnel: unknown argument '%s' of precalc\n", args[i].c_str());
-            return kExitUsage;
-        }
-    }
+    const std::string& sTarget = options.m_sPrecalcTarget;
+    const std::uint32_t nThreads =
+        options.m_nPrecalcThreads != 0 ? options.m_nPrecalcThreads : platform::GetLogicalProcessorCount();
     TChessProblem problem;
     TChessboard& root = *problem.m_pRootBoard;
     std::string sName;
-    const bool bPosition = args[1].find('/') != std::string::npos;
+    const bool bPosition = sTarget.find('/') != std::string::npos;
     if (bPosition) {
         // A sample position (FEN), as the window generates the type of the shown position; a
         // position of more than five men besides the kings gets the custom type of its blocked men.
         bool bValid = false;
         try {
-            bValid = root.SetFromFEN(args[1], nullptr, nullptr);
+            bValid = root.SetFromFEN(sTarget, nullptr, nullptr);
         } catch (...) {
             bValid = false;  // a set-up error of the position
         }
         // The tables hold White-to-move positions: a side field other than "w" is refused.
-        const std::size_t nSide = args[1].find_first_not_of(' ', args[1].find(' '));
-        const bool bWhiteToMove = nSide == std::string::npos || (args[1][nSide] == 'w' &&
-                                                                 (nSide + 1 == args[1].size() || args[1][nSide + 1] == ' '));
+        const std::size_t nSide = sTarget.find_first_not_of(' ', sTarget.find(' '));
+        const bool bWhiteToMove = nSide == std::string::npos || (sTarget[nSide] == 'w' &&
+                                                                 (nSide + 1 == sTarget.size() || sTarget[nSide + 1] == ' '));
         if (!bValid || !bWhiteToMove || root.blackKingChecker != NO_SQUARE) {
-            std::fprintf(pErr, "quarnel: '%s' is no legal position with White to move\n", args[1].c_str());
+            std::fprintf(pErr, "quarnel: '%s' is no legal position with White to move\n", sTarget.c_str());
             return kExitUsage;
         }
         root.problem = &problem;
@@ -101,7 +90,7 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
         }
     } else {
         std::string sError;
-        sName = ParsePrecalcTypeName(args[1], sError);
+        sName = ParsePrecalcTypeName(sTarget, sError);
         if (sName.empty()) {
             std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
             return kExitUsage;
@@ -109,7 +98,10 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
         SetUpSamplePositionOfType(root, sName);
     }
 
-    if (auto* pConsole = dynamic_cast<platform::CConsoleUiHost*>(&platform::GetUiHost())) {
+    // Progress lines are for a person watching: on standard error, and only on a terminal.
+    const bool bShowProgress = platform::IsStandardErrorTerminal();
+    auto* pConsole = dynamic_cast<platform::CConsoleUiHost*>(&platform::GetUiHost());
+    if (pConsole != nullptr && bShowProgress) {
         pConsole->SetPrintStatus(true);
     }
     TGlobalRegister reg;
@@ -118,12 +110,18 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
         std::fprintf(pErr, "quarnel: generating %s with %u threads into %s\n", sName.c_str(), nThreads,
                      platform::WideToUtf8(reg.GetFileName(kPrecalcFileData, false, 0)).c_str());
     }
-    const std::int8_t result = GeneratePrecalculatedData(reg, problem, ShowGenerationProgress, nThreads);
-    if (auto* pConsole = dynamic_cast<platform::CConsoleUiHost*>(&platform::GetUiHost())) {
+    std::int8_t result = 0;
+    {
+        // Ctrl-C stops the generation after its current step; the levels completed so far
+        // stay on disk and the next run continues from them.
+        CConsoleInterrupt interrupt([&problem] { problem.RequestStop(); });
+        result = GeneratePrecalculatedData(reg, problem, ShowGenerationProgress, nThreads);
+    }
+    if (pConsole != nullptr) {
         pConsole->SetPrintStatus(false);
     }
     if (bPosition) {
-        sName = reg.m_sTypeName.empty() ? args[1] : reg.m_sTypeName;
+        sName = reg.m_sTypeName.empty() ? sTarget : reg.m_sTypeName;
     }
     if (result == 1) {
         std::set<std::uint64_t> none;
@@ -144,7 +142,14 @@ int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pE
         return kExitFailure;
     }
     const std::vector<std::wstring> errors = GetGenerationErrors();
-    std::fprintf(pErr, "quarnel: generation of %s failed%s%s\n", sName.c_str(), errors.empty() ? "" : ": ",
-                 errors.empty() ? "" : platform::WideToUtf8(errors.front()).c_str());
+    const std::string sReason = errors.empty() ? std::string() : platform::WideToUtf8(errors.front());
+    std::fprintf(pErr, "quarnel: generation of %s failed%s%s\n", sName.c_str(), sReason.empty() ? "" : ": ",
+                 sReason.c_str());
+    // A type needs the tables of the types its captures and promotions lead to.
+    static constexpr std::string_view kMissingType = "No global register found for position type ";
+    if (sReason.starts_with(kMissingType)) {
+        const std::string sMissing = sReason.substr(kMissingType.size());
+        std::fprintf(pErr, "quarnel: generate the smaller type first: quarnel precalc %s\n", sMissing.c_str());
+    }
     return kExitFailure;
 }

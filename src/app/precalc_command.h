@@ -1,14 +1,16 @@
 #pragma once
 // The console command `quarnel precalc TYPE [--threads N]`: generates the precalculated
 // table of a position type (for example Q for K+Q against K, QR, Rr) into the "Precalc"
-// folder of the start directory, with its progress on standard error. An interrupted run
-// continues from the last completed level when started again.
+// folder of the start directory, with its progress on standard error when that is a
+// terminal. An interrupted run (Ctrl-C) continues from the last completed level when
+// started again.
 #include <cstdio>
 #include <string>
-#include <vector>
 
-// Runs the command (args[0] is "precalc"); returns the exit code.
-int RunPrecalcCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pErr);
+struct TConsoleOptions;
+
+// Runs the command (or its --verify form); returns the exit code.
+int RunPrecalcCommand(const TConsoleOptions& options, FILE* pOut, FILE* pErr);
 // The canonical type name of the letters (white Q R B N P, then black q r b n p), or empty
 // with the reason in sError.
 std::string ParsePrecalcTypeName(const std::string& sText, std::string& sError);

@@ -12,24 +12,12 @@
 #include <cstring>
 #include <memory>
 
-int RunPrecalcVerifyCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pErr)
+int RunPrecalcVerifyCommand(const TConsoleOptions& command, FILE* pOut, FILE* pErr)
 {
-    if (args.size() < 3) {
-        std::fprintf(pErr, "quarnel: precalc --verify needs a position type, for example: quarnel precalc --verify R\n");
-        return kExitUsage;
-    }
     TVerificationOptions options;
-    options.m_nFix = 0;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-        if (args[i] == "--fix") {
-            options.m_nFix = 1;
-        } else {
-            std::fprintf(pErr, "quarnel: unknown argument '%s' of precalc --verify\n", args[i].c_str());
-            return kExitUsage;
-        }
-    }
+    options.m_nFix = command.m_bFix ? 1 : 0;
     std::string sError;
-    const std::string sName = ParsePrecalcTypeName(args[2], sError);
+    const std::string sName = ParsePrecalcTypeName(command.m_sPrecalcTarget, sError);
     if (sName.empty()) {
         std::fprintf(pErr, "quarnel: %s\n", sError.c_str());
         return kExitUsage;

@@ -4,8 +4,8 @@
 // "PrecalcFailures<TYPE>.txt" and, with --fix, repairs the data file (the old one is kept
 // as <file>.BAK).
 #include <cstdio>
-#include <string>
-#include <vector>
 
-// Runs the command (args[0] is "precalc", args[1] "--verify"); returns the exit code.
-int RunPrecalcVerifyCommand(const std::vector<std::string>& args, FILE* pOut, FILE* pErr);
+struct TConsoleOptions;
+
+// Runs the command for the options' type; returns the exit code.
+int RunPrecalcVerifyCommand(const TConsoleOptions& options, FILE* pOut, FILE* pErr);

@@ -97,6 +97,39 @@ std::string FormatNumberedMoveList(const std::vector<TMove>& moves, const TChess
     return sText;
 }
 
+namespace {
+
+// The answer of the problem is given: its answer section, even an empty one ("no
+// solution"), or else the first move of its main variant.
+bool IsAnswerGiven(const TRegressionLineInput& in)
+{
+    return in.m_pAnswers != nullptr && ((in.m_nOptions & OPTION_ANSWER_GIVEN) || !in.m_pAnswers->empty());
+}
+
+bool IsCheckable(const TRegressionLineInput& in)
+{
+    return IsAnswerGiven(in) || (in.m_bHasMainVariant && in.m_bMainVariantHasMove);
+}
+
+}  // namespace
+
+ERegressionVerdict GetRegressionVerdict(const TRegressionLineInput& in)
+{
+    if ((in.m_nOptions & OPTION_EXPECTEDSORTWHITEMOVES) && !in.m_sExpectedSortError.empty())
+        return ERegressionVerdict::Failed;
+    if (in.m_nOptions & OPTION_EXPECTEDSORTWHITEMOVESONLY)
+        return ERegressionVerdict::Ok;
+    if (in.m_bStopped)
+        return ERegressionVerdict::Stopped;
+    if (!IsCheckable(in))
+        return ERegressionVerdict::Informational;
+    const std::vector<TMove> noMoves;
+    const std::vector<TMove>& found = in.m_pFound != nullptr ? *in.m_pFound : noMoves;
+    const bool bOk = IsAnswerGiven(in) ? HaveSameMoves(found, in.m_pAnswers->m_vMoves)
+                                       : found.size() == 1 && found[0] == in.m_MainVariantFirst;
+    return bOk ? ERegressionVerdict::Ok : ERegressionVerdict::Failed;
+}
+
 std::string FormatRegressionLine(const TRegressionLineInput& in)
 {
     const std::string sLabel = FormatThreadLabel(in.m_chRunFlags, in.m_nThreads);
@@ -117,10 +150,9 @@ std::string FormatRegressionLine(const TRegressionLineInput& in)
         return buffer;
     }
 
-    const bool bAnswerGiven = in.m_pAnswers != nullptr && !in.m_pAnswers->empty();
     // Without an answer only the main variant's first move can be checked; a problem that
     // gives neither has nothing to compare and gets the informational line.
-    const bool bCheckable = bAnswerGiven || (in.m_bHasMainVariant && in.m_bMainVariantHasMove);
+    const bool bCheckable = IsCheckable(in);
     std::string sFoundText;
     for (size_t i = 0; i < found.size(); ++i) {
         if (i != 0)
@@ -128,7 +160,8 @@ std::string FormatRegressionLine(const TRegressionLineInput& in)
         sFoundText += GetMoveTextOnPosition(in.m_pRoot, found[i], true);
     }
 
-    if (in.m_bStopped) {
+    switch (GetRegressionVerdict(in)) {
+    case ERegressionVerdict::Stopped: {
         // A stopped run has not finished its search: it neither passes nor fails.
         std::snprintf(buffer, sizeof buffer, "[%s] %s%u%s stopped (%lld msec)", sLabel.c_str(),
                       bCheckable ? "Test #" : "Prob.#", in.m_nProblemId, szSuffix, nElapsed);
@@ -137,20 +170,13 @@ std::string FormatRegressionLine(const TRegressionLineInput& in)
             sLine += " - found so far: " + sFoundText;
         return sLine + ".\n";
     }
-
-    if (bCheckable) {
-        bool bOk;
-        if (bAnswerGiven)
-            bOk = HaveSameMoves(found, in.m_pAnswers->m_vMoves);
-        else
-            bOk = found.size() == 1 && found[0] == in.m_MainVariantFirst;
-        if (bOk) {
-            std::snprintf(buffer, sizeof buffer, "[%s] Test #%u%s ok (%lld msec).\n", sLabel.c_str(),
-                          in.m_nProblemId, szSuffix, nElapsed);
-            return buffer;
-        }
+    case ERegressionVerdict::Ok:
+        std::snprintf(buffer, sizeof buffer, "[%s] Test #%u%s ok (%lld msec).\n", sLabel.c_str(), in.m_nProblemId,
+                      szSuffix, nElapsed);
+        return buffer;
+    case ERegressionVerdict::Failed: {
         std::vector<TMove> expected;
-        if (bAnswerGiven)
+        if (IsAnswerGiven(in))
             expected = in.m_pAnswers->m_vMoves;
         else
             expected.push_back(in.m_MainVariantFirst);
@@ -161,7 +187,10 @@ std::string FormatRegressionLine(const TRegressionLineInput& in)
         return buffer + FormatNumberedMoveList(found, root) + "\tshould be:\n" +
                FormatNumberedMoveList(expected, root);
     }
-
+    case ERegressionVerdict::Informational:
+    case ERegressionVerdict::None:
+        break;
+    }
     std::snprintf(buffer, sizeof buffer, "[%s] Prob.#%u%s ", sLabel.c_str(), in.m_nProblemId, szSuffix);
     std::string sLine = buffer;
     sLine += found.empty() ? std::string("No solution") : sFoundText;
@@ -335,6 +364,9 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
             return result;
 
         problem.m_sInitialHeuristics = "initial position check pending...";
+        // The progress percentage counts the root moves finished (the root solve sets their
+        // number as the total and advances once per finished move).
+        problem.m_chTotalFactor = 1;
 
         // A stop of the previous run (a stop rule, the user, the time limit) is final for
         // that run only: this one starts running.
@@ -399,8 +431,10 @@ CMoveVector RunEngine(TChessProblem& problem, TEngineRunInfo& info, bool bUseSto
             line.m_pRoot = pRoot;
             line.m_nElapsedMs = static_cast<int64_t>(info.m_nElapsedMs);
             line.m_bStopped = info.m_bStopped;
-            if (!fnResetClock || fnResetClock(problem.GetId()))
+            if (!fnResetClock || fnResetClock(problem.GetId())) {
+                info.m_eVerdict = GetRegressionVerdict(line);
                 AppendRegressionLog(FormatRegressionLine(line));
+            }
         }
     }
     BackupAutoSaveRegisterFile(true);

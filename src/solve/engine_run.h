@@ -42,6 +42,15 @@ inline constexpr TRunOverride BruteForcePhaseOverride{0, 1, 1, 0, INT64_MAX, 1, 
 // 524,288 below 23 plies or when the register limit is at most 8,192 MB; else 4,194,304.
 uint32_t GetRegisterBucketCount(uint16_t nPlies, uint64_t nTempRegLimitMB);
 
+// How a regression result line judges a run.
+enum class ERegressionVerdict : uint8_t {
+    None,           // no line was written
+    Ok,             // the keys are the answer
+    Failed,         // they are not
+    Stopped,        // the run did not finish (the user or the time limit): nothing checked
+    Informational,  // nothing to compare with: the keys found are listed
+};
+
 // What an engine run reports besides its key list.
 struct TEngineRunInfo {
     uint64_t m_nElapsedMs = 0;
@@ -51,6 +60,7 @@ struct TEngineRunInfo {
     bool m_bTimeLimitHit = false;
     bool m_bStopped = false;  // stopped from outside (user or time limit), not by a stop rule
     int8_t m_chRootResult = 0;
+    ERegressionVerdict m_eVerdict = ERegressionVerdict::None;  // of a regression run's line
 };
 
 // Solves the problem from its root once. bRegression: the run belongs to a regression
@@ -83,11 +93,17 @@ struct TRegressionLineInput {
     bool m_bStopped = false;
 };
 std::string FormatRegressionLine(const TRegressionLineInput& input);
+// The verdict that FormatRegressionLine writes. An answer section without moves (the
+// answer-given option set, no moves) is the answer "no solution".
+ERegressionVerdict GetRegressionVerdict(const TRegressionLineInput& input);
 // "SnglSolution," (run flags 1 or 5), "AllSolutions," (2 or 6) or nothing, then the
 // thread count as "%2zdthrd(s)".
 std::string FormatThreadLabel(uint8_t chRunFlags, size_t nThreads);
 // One line per move: "1. Nb5-d6".
 std::string FormatNumberedMoveList(const std::vector<TMove>& moves, const TChessboard& position);
+
+// The start of the log line of a run that the time limit stopped.
+inline constexpr const char* kSolvingTimeLimitHitText = "Solving time limit hit: ";
 
 // Appends the text to "RegressionTest.log" in the start directory (dropped when the file
 // cannot be opened) and hands it to the echo, when one is set.

@@ -67,7 +67,7 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     text.m_bStopped = outcome.m_info.m_bStopped;
     text.m_bTimeLimitHit = outcome.m_info.m_bTimeLimitHit;
     if (!keys.empty() && problem.GetType() == PROBLEM_DIRECT_MATE && !bRegression)
-        text.m_wsThreatText = FormatKeyThreatText(*pRoot, keys[0]);
+        text.m_wsThreatText = FormatKeysThreatText(*pRoot, keys.m_vMoves);
     outcome.m_wsResultText = FormatSolveResultText(*pRoot, text);
     if (outcome.m_bReportToUser)
         SetStatusText(outcome.m_wsResultText);
@@ -77,7 +77,7 @@ void RunAndReport(TChessProblem& problem, TSolveOutcome& outcome)
     SetProblemRunning(false, nId);
     const int32_t nLimit = SolveTimeLimitSeconds.load();
     if (outcome.m_info.m_bTimeLimitHit && bRegression && nLimit >= 0)
-        AppendRegressionLog("Solving time limit hit: " + std::to_string(nLimit) + " seconds\n");
+        AppendRegressionLog(kSolvingTimeLimitHitText + std::to_string(nLimit) + " seconds\n");
     if (!outcome.m_bReportToUser || bRegression)
         return;
     if (keys.empty()) {

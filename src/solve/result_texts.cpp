@@ -47,6 +47,7 @@ enum EResultText : int {
     kTextLastMoveNoMate,
     kTextDefence,
     kTextDefences,
+    kTextThreatAfter,
 };
 
 constexpr TLanguageText kResultTexts[] = {
@@ -91,6 +92,7 @@ constexpr TLanguageText kResultTexts[] = {
     {L"Ostatni ruch, brak mata. ", L"Last move, no mate. ", L"Останній хід, мату немає. "},
     {L"Obrona: ", L"Defence: ", L"Захист: "},
     {L"Obrony: ", L"Defences: ", L"Захисти: "},
+    {L"groźba po ", L"threat after ", L"загроза після "},
 };
 
 const wchar_t* ResultText(EResultText id)
@@ -357,6 +359,24 @@ std::wstring FormatKeyThreatText(TChessboard& root, TMove key)
             wsText += platform::Utf8ToWide(moves[i].text);
         }
         wsText += L" (#" + std::to_wstring(nPlies / 2 + 1) + L")";
+    }
+    return wsText;
+}
+
+std::wstring FormatKeysThreatText(TChessboard& root, const std::vector<TMove>& keys)
+{
+    if (keys.size() == 1)
+        return FormatKeyThreatText(root, keys[0]);
+    // Each key names its own threat, so that none is taken for another key's.
+    const std::wstring wsPrefix = std::wstring(L"; ") + ResultText(kTextThreat);
+    std::wstring wsText;
+    for (const TMove& key : keys) {
+        const std::wstring wsThreat = FormatKeyThreatText(root, key);
+        if (wsThreat.empty())
+            continue;
+        wsText += std::wstring(L"; ") + ResultText(kTextThreatAfter) +
+                  platform::Utf8ToWide(GetMoveTextOnPosition(&root, key, true)) + L": " +
+                  wsThreat.substr(wsPrefix.size());
     }
     return wsText;
 }

@@ -71,6 +71,9 @@ struct TSolveResultText {
 // The threat after the first key: "; threat: " and the threatening moves of each length,
 // each length followed by " (#n)"; empty when the key threatens nothing.
 std::wstring FormatKeyThreatText(TChessboard& root, TMove key);
+// The threats of the keys: for one key its FormatKeyThreatText; for several, each quiet key
+// with a threat gets "; threat after <key>: " and its own threatening moves.
+std::wstring FormatKeysThreatText(TChessboard& root, const std::vector<TMove>& keys);
 std::wstring FormatSolveResultText(const TChessboard& root, const TSolveResultText& result);
 
 // Texts of the solve threads in the language in force.

@@ -73,6 +73,13 @@ void InitProblemStart(TChessboard& position, uint16_t nPlies, bool bClearHeur, c
     }
 }
 
+std::string GetUnsupportedProblemText(const TChessProblem& problem)
+{
+    if (problem.GetType() == PROBLEM_DIRECT_MATE)
+        return {};
+    return "Only mate problems (type=1) supported currently.";
+}
+
 size_t GetSolveThreadStackBytes(uint16_t nPlies)
 {
     // The search's deepest frame chain, measured (bench/search_stack) on a release build:

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/thread.h"
 
@@ -34,6 +35,10 @@ void MarkProblemStopping(uint32_t nProblemId);
 // king in check, and the problem's progress counters are reset.
 void InitProblemStart(TChessboard& position, uint16_t nPlies, bool bClearHeur,
                       const TChessboard* pMaterialSource);
+
+// Why the problem cannot be solved yet ("Only mate problems (type=1) supported
+// currently." for a selfmate or a problem without stipulation); empty for a direct mate.
+std::string GetUnsupportedProblemText(const TChessProblem& problem);
 
 // Stack of a solve thread: the deepest recursion of the search is one chain of frames
 // per ply, so the stack grows with the stipulation.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,46 +49,78 @@ TRun RunProgram(const std::vector<std::string>& args)
     return run;
 }
 
-TEST(ConsoleOptions, CommandLines)
+std::string FirstLine(const std::string& sText)
+{
+    return sText.substr(0, sText.find('\n'));
+}
+
+// Command lines that run nothing (usage errors, help, version) against the exit code and
+// the first line the program prints (on standard output for 0, standard error else).
+TEST(ConsoleOptions, CommandLinesGiveTheirExitCodeAndFirstLine)
 {
     const struct {
         std::vector<std::string> args;
-        bool bValid;
-        const char* szError;  // the message of a wrong command line
+        int nExit;
+        const char* szFirstLine;
     } cases[] = {
-        {{"solve", "a.cp"}, true, ""},
-        {{"solve", "a.cp", "-p", "3", "-p", "5", "--all", "--threads", "4"}, true, ""},
-        {{"solve", "--first", "a.cp"}, true, ""},
-        {{"regress", "a.cp", "--quick"}, true, ""},
-        {{"--help"}, true, ""},
-        {{}, false, "no command given"},
-        {{"solve"}, false, "no problem file given"},
-        {{"solve", "a.cp", "b.cp"}, false, "more than one problem file given"},
-        {{"solve", "a.cp", "--first", "--all"}, false, "give only one of --first and --all"},
-        {{"solve", "a.cp", "-p"}, false, "-p needs a problem number"},
-        {{"solve", "a.cp", "-p", "0"}, false, "-p needs a problem number"},
-        {{"solve", "a.cp", "-p", "x1"}, false, "-p needs a problem number"},
-        {{"solve", "a.cp", "--threads", "0"}, false, "--threads needs a number from 1 to 255"},
-        {{"solve", "a.cp", "--threads", "256"}, false, "--threads needs a number from 1 to 255"},
-        {{"solve", "a.cp", "--threads", "4", "--threads", "5"}, false, "give --threads only once"},
-        {{"solve", "a.cp", "--quick"}, false, "unknown option '--quick'"},  // a regress option
-        {{"regress", "a.cp", "-p", "1"}, false, "unknown option '-p'"},     // a solve option
-        {{"unsolve", "a.cp"}, false, "unknown command 'unsolve'"},
+        {{"--help"}, kExitOk, "Quarnel, a chess problem solver."},
+        {{"solve", "--help"}, kExitOk, "Solve the problems of a problem file."},
+        {{"regress", "--help"}, kExitOk, "Regression test: solve every problem and compare its keys with its answer."},
+        {{"precalc", "-h"}, kExitOk, "Generate the precalculated table of a position type."},
+        {{}, kExitUsage, "quarnel: A command is required: solve, regress or precalc (see quarnel --help)"},
+        {{"unsolve", "a.cp"}, kExitUsage, "quarnel: The following arguments were not expected: a.cp unsolve (see quarnel --help)"},
+        {{"solve"}, kExitUsage, "quarnel: FILE is required (see quarnel --help)"},
+        {{"solve", "a.cp", "b.cp"}, kExitUsage, "quarnel: The following argument was not expected: b.cp (see quarnel --help)"},
+        {{"solve", "a.cp", "--first", "--all"}, kExitUsage, "quarnel: --first excludes --all (see quarnel --help)"},
+        {{"solve", "a.cp", "-p"}, kExitUsage, "quarnel: --problem: 1 required N:1..4294967295 missing (see quarnel --help)"},
+        {{"solve", "a.cp", "-p", "0"}, kExitUsage,
+         "quarnel: --problem: Value 0 is no whole number from 1 to 4294967295 (see quarnel --help)"},
+        {{"solve", "a.cp", "-p", "x1"}, kExitUsage,
+         "quarnel: --problem: Value x1 is no whole number from 1 to 4294967295 (see quarnel --help)"},
+        {{"solve", "a.cp", "--threads", "0"}, kExitUsage,
+         "quarnel: --threads: Value 0 is no whole number from 1 to 64 (see quarnel --help)"},
+        {{"solve", "a.cp", "--threads", "65"}, kExitUsage,
+         "quarnel: --threads: Value 65 is no whole number from 1 to 64 (see quarnel --help)"},
+        {{"solve", "a.cp", "--threads", "0x10"}, kExitUsage,
+         "quarnel: --threads: Value 0x10 is no whole number from 1 to 64 (see quarnel --help)"},
+        {{"solve", "a.cp", "--threads", "4", "--threads", "5"}, kExitUsage,
+         "quarnel: --threads: At Most 1 required but received 2 (see quarnel --help)"},
+        {{"solve", "a.cp", "--quick"}, kExitUsage,
+         "quarnel: The following argument was not expected: --quick (see quarnel --help)"},
+        {{"regress", "a.cp", "--all"}, kExitUsage,
+         "quarnel: The following argument was not expected: --all (see quarnel --help)"},
+        {{"precalc"}, kExitUsage, "quarnel: TYPE|FEN is required (see quarnel --help)"},
+        {{"precalc", "Q", "--fix"}, kExitUsage, "quarnel: --fix requires --verify (see quarnel --help)"},
+        {{"precalc", "Q", "--verify", "--threads", "2"}, kExitUsage,
+         "quarnel: --threads excludes --verify (see quarnel --help)"},
     };
     for (const auto& c : cases) {
-        TConsoleOptions options;
-        std::string sError;
-        EXPECT_EQ(ParseConsoleOptions(c.args, options, sError), c.bValid)
-            << (c.args.empty() ? std::string("(none)") : c.args[0] + " ...") << " " << sError;
-        EXPECT_EQ(sError, c.szError) << (c.args.empty() ? std::string("(none)") : c.args[0] + " ...");
+        const std::string sCase = c.args.empty() ? std::string("(none)") : c.args[0] + " ...";
+        FILE* pOut = std::tmpfile();
+        FILE* pErr = std::tmpfile();
+        const int nExit = RunConsoleProgram(c.args, pOut, pErr);
+        const std::string sOut = ReadStream(pOut);
+        const std::string sErr = ReadStream(pErr);
+        EXPECT_EQ(nExit, c.nExit) << sCase;
+        EXPECT_EQ(FirstLine(c.nExit == kExitOk ? sOut : sErr), c.szFirstLine) << sCase;
+        if (c.nExit != kExitOk)
+            EXPECT_TRUE(sOut.empty()) << sCase << ": " << sOut;  // standard output carries results only
     }
     TConsoleOptions options;
     std::string sError;
-    ASSERT_TRUE(ParseConsoleOptions({"solve", "a.cp", "-p", "3", "-p", "5", "--all", "--threads", "4"}, options, sError));
+    ASSERT_TRUE(ParseConsoleOptions({"solve", "a.cp", "-p", "3", "-p", "005", "--all", "--threads", "4"}, options, sError));
+    EXPECT_EQ(options.m_command, TConsoleOptions::ECommand::Solve);
     EXPECT_EQ(options.m_sFile, "a.cp");
     EXPECT_EQ(options.m_vProblems, (std::vector<uint32_t>{3, 5}));
     EXPECT_EQ(options.m_solutions, TConsoleOptions::ESolutions::All);
     EXPECT_EQ(options.m_nThreads, 4u);
+    ASSERT_TRUE(ParseConsoleOptions({"regress", "a.cp", "--quick", "--mirror"}, options, sError));
+    EXPECT_EQ(options.m_command, TConsoleOptions::ECommand::Regress);
+    EXPECT_TRUE(options.m_bQuick && options.m_bMirror);
+    ASSERT_TRUE(ParseConsoleOptions({"precalc", "--verify", "R", "--fix"}, options, sError));
+    EXPECT_EQ(options.m_command, TConsoleOptions::ECommand::Precalc);
+    EXPECT_EQ(options.m_sPrecalcTarget, "R");
+    EXPECT_TRUE(options.m_bVerify && options.m_bFix);
 }
 
 TEST(ConsoleOptions, NumbersAreWholeDecimalsWithinTheirRange)
@@ -199,7 +232,12 @@ TEST(ConsoleProgram, RegressWritesTheLogKeepsABackupAndEchoesEachLine)
     EXPECT_EQ(run.m_nExit, kExitFailure);  // problem 3 cannot be solved
     EXPECT_NE(run.m_sErr.find("problem 3: Illegal number of kings."), std::string::npos) << run.m_sErr;
     const std::string sLog = ReadTextFile(dir.File("RegressionTest.log"));
-    EXPECT_EQ(sLog, run.m_sOut);
+    // Standard output: the log's lines, then the summary.
+    ASSERT_TRUE(run.m_sOut.starts_with(sLog)) << run.m_sOut;
+    EXPECT_TRUE(std::regex_match(run.m_sOut.substr(sLog.size()),
+                                 std::regex("Regression: 2 ok, 2 failed, 0 stopped, 2 informational, 0 skipped "
+                                            "\\([0-9.]+ sec\\.\\)\n")))
+        << run.m_sOut.substr(sLog.size());
     EXPECT_EQ(ReadTextFile(dir.File("RegressionTest.log.BAK")), "old log\n");
     EXPECT_NE(sLog.find("[SnglSolution, 1thrd(s)] Test #1 M0 ok ("), std::string::npos) << sLog;
     EXPECT_NE(sLog.find("[AllSolutions, 1thrd(s)] Test #2 M0 ok ("), std::string::npos) << sLog;
@@ -227,6 +265,41 @@ TEST(ConsoleProgram, ARunStoppedByTheTimeLimitIsNoSuccess)
     EXPECT_NE(solve.m_sOut.find("time limit hit"), std::string::npos) << solve.m_sOut;
     EXPECT_EQ(regress.m_nExit, kExitFailure) << regress.m_sOut;
     EXPECT_NE(regress.m_sOut.find("Test #1 M0 stopped ("), std::string::npos) << regress.m_sOut;
+}
+
+}  // namespace
+
+namespace {
+
+// A problem file that cannot be read names the file, the line and the problem; quoted
+// tokens are cut and bytes that are not printable escaped.
+TEST(ConsoleProgram, MalformedFilesGiveFileLineMessages)
+{
+    CTemporaryStartDirectory dir("quarnel_console_malformed");
+    const struct {
+        const char* szText;
+        const char* szMessage;  // after "FILE:"
+    } cases[] = {
+        {"UTF-8\n1 #1\n{\n\tFEN: 6k1/8/6K1/8/8/8/8/R7 w - - 0 1\n}\n",
+         "4: problem 1: The FEN line takes the piece placement only (White moves first; remove the fields from 'w' "
+         "on)."},
+        {"UTF-8\n1 #1\n{\n\tFEN: 6k1/8/6K1/8/8/8/8/R7\n}\n\n7 #2 Frobnicate\n{\n}\n",
+         "7: problem 7: Opening bracket expected { or unrecognized option encountered: FROBNICATE"},
+        {"UTF-8\n1 #1 AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n{\n}\n",
+         "2: problem 1: Opening bracket expected { or unrecognized option encountered: "
+         "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA..."},
+        {"UTF-8\n1 #1\n{\n\tFEN: 6k1/8/6K1/8/8/8/8/R7\n\tAnswer: \xEA" "1-a8\n}\n",
+         "5: problem 1: Invalid correct answer ('from' element): \\xEA"},
+        {"UTF-8\n1 #1\n{\n\tFEN: 6k1/8/6K1/8/8/8/8/R7\n", "4: problem 1: Unexpected end of file."},
+    };
+    for (const auto& c : cases) {
+        WriteTextFile(dir.File("bad.cp"), c.szText);
+        const std::string sPath = dir.File("bad.cp").string();
+        const TRun run = RunProgram({"solve", sPath});
+        EXPECT_EQ(run.m_nExit, kExitFailure) << c.szMessage;
+        EXPECT_TRUE(run.m_sOut.empty()) << run.m_sOut;
+        EXPECT_EQ(run.m_sErr, sPath + ":" + c.szMessage + "\n");
+    }
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(PrecalcCommandRun, ThreadCountsOutsideOneTo1024AreUsageErrors)
         const std::string text = RunToText(args, nExit);
         const std::string sCase = tail.size() > 1 ? "'" + tail[1] + "'" : "(none)";
         EXPECT_EQ(nExit, kExitUsage) << sCase << ": " << text;
-        EXPECT_NE(text.find("--threads needs a number from 1 to 1024"), std::string::npos) << sCase << ": " << text;
+        EXPECT_NE(text.find("--threads"), std::string::npos) << sCase << ": " << text;
+        EXPECT_NE(text.find("(see quarnel --help)"), std::string::npos) << sCase << ": " << text;
     }
 }
 

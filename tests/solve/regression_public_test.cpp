@@ -1,6 +1,6 @@
 // The regression test over direct mates from public collections with their keys as
-// answers (tests/data/problems/public_mates.cp): every problem up to #4 with an answer
-// passes ("ok"), and the problems without an answer get the informational line.
+// answers (tests/data/problems/public_mates.cp, a copy of the public benchmark set):
+// every problem up to #4 passes ("ok"), those whose empty answer says "no key" included.
 #include "solve/regression_test.h"
 
 #include <gtest/gtest.h>
@@ -52,19 +52,11 @@ std::string RunRegression(TPublicProblems& problems, const CTemporaryStartDirect
 void CheckVerdicts(TPublicProblems& problems, const std::string& sLog)
 {
     for (const auto& [nNumber, pProblem] : problems.m_map) {
+        // Every problem has an answer; an empty one says that there is no key.
+        EXPECT_TRUE(pProblem->m_nOptions & OPTION_ANSWER_GIVEN) << "problem " << nNumber;
         const std::string sNumber = std::to_string(nNumber);
-        if (pProblem->m_vAnswerMoves.empty()) {
-            EXPECT_TRUE(std::regex_search(sLog, std::regex("Prob\\.#" + sNumber + " M0 .* \\(\\d+ msec\\)\\.\\n")))
-                << "problem " << nNumber;
-        } else if (nNumber == 18) {
-            // The source forbids castling in this position; our problem files have no
-            // castling field and allow it whenever king and rook stand at home, so 0-0
-            // mates as well.
-            EXPECT_NE(sLog.find("Test #18 M0 failed:\n\tfound:\n1. 0-0\n2. Rh1-f1\n"), std::string::npos);
-        } else {
-            EXPECT_TRUE(std::regex_search(sLog, std::regex("Test #" + sNumber + " M0 ok \\(\\d+ msec\\)\\.\\n")))
-                << "problem " << nNumber;
-        }
+        EXPECT_TRUE(std::regex_search(sLog, std::regex("Test #" + sNumber + " M0 ok \\(\\d+ msec\\)\\.\\n")))
+            << "problem " << nNumber;
     }
 }
 
