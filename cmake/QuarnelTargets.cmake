@@ -1,6 +1,16 @@
 # Helpers that turn the folder layout into targets. Sources are found by globbing,
 # so adding a .cpp file to a folder needs no edit here.
 
+# A header-only Debian library in the cross-build: the target reads the library's folder
+# under /usr/include through a folder that holds only it (the rest of /usr/include is for
+# the host compiler).
+function(quarnel_cross_headers target scope folder)
+  set(dir ${CMAKE_BINARY_DIR}/${folder}-include)
+  file(MAKE_DIRECTORY ${dir})
+  file(CREATE_LINK /usr/include/${folder} ${dir}/${folder} SYMBOLIC)
+  target_include_directories(${target} SYSTEM ${scope} ${dir})
+endfunction()
+
 # Engine folders: one OBJECT library each, all combined into quarnel_engine.
 set_property(GLOBAL PROPERTY QUARNEL_ENGINE_OBJECTS "")
 
