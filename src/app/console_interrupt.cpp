@@ -6,7 +6,7 @@
 
 CConsoleInterrupt::CConsoleInterrupt(std::function<void()> fnStop) : m_fnStop(std::move(fnStop))
 {
-    platform::ClearInterruptRequest();
+    // A Ctrl-C pressed before (while the file was read) counts as well.
     platform::InstallInterruptHandler();
     m_thread = platform::StartThread([this] { Watch(); }, 256 * 1024);
 }

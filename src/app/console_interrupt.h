@@ -18,7 +18,7 @@ public:
     CConsoleInterrupt(const CConsoleInterrupt&) = delete;
     CConsoleInterrupt& operator=(const CConsoleInterrupt&) = delete;
 
-    // The user pressed Ctrl-C since the command started.
+    // The user pressed Ctrl-C since the program started.
     bool IsRequested() const;
 
 private:

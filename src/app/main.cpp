@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "app/console_program.h"
+#include "platform/console.h"
 #include "problems/settings.h"
 #include "registers/global/global_register_cache.h"
 
 int main(int argc, char** argv)
 {
+    // From the start a Ctrl-C only raises the flag that the commands poll, so that one
+    // pressed while a file is still being read stops the run in order as well.
+    platform::InstallInterruptHandler();
     // Every lookup of precalculated data goes through this one cache; it lives until the
     // program ends and unloads all registers then.
     TGlobalRegisterCache registerCache;
