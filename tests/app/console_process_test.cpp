@@ -34,14 +34,16 @@ TProcessRun RunShell(const CTemporaryStartDirectory& dir, std::string sCommand)
     return run;
 }
 
-// A mate in six that takes far longer than the test waits.
+// A mate in six that takes far longer than the test waits. timeout runs with --foreground
+// so that it signals the program alone: without it the signal also goes to its process
+// group, and the program would see two Ctrl-C, the second of which ends it at once.
 const char* const kLongProblem = "UTF-8\n1 #6 AllSolutions\n{\n\tFEN: 6k1/2B1r3/1R6/5n2/2R5/1rQB4/q2p2K1/8\n}\n";
 
 TEST(ConsoleProcess, CtrlCStopsTheSolveWithTheKeysFoundSoFarAndExitsOne)
 {
     CTemporaryStartDirectory dir("quarnel_process_sigint");
     WriteTextFile(dir.File("p.cp"), kLongProblem);
-    const TProcessRun run = RunShell(dir, "timeout --preserve-status -s INT 5 {program} solve p.cp");
+    const TProcessRun run = RunShell(dir, "timeout --foreground --preserve-status -s INT 5 {program} solve p.cp");
     EXPECT_EQ(run.m_nExit, 1) << run.m_sOut << run.m_sErr;
     EXPECT_NE(run.m_sOut.find("1. #6 "), std::string::npos) << run.m_sOut;
     EXPECT_NE(run.m_sOut.find("analysis stopped by user"), std::string::npos) << run.m_sOut;
@@ -51,7 +53,7 @@ TEST(ConsoleProcess, CtrlCEndsTheRegressionWithTheStoppedLineAndTheSummary)
 {
     CTemporaryStartDirectory dir("quarnel_process_sigint_regress");
     WriteTextFile(dir.File("p.cp"), std::string(kLongProblem) + "2 #1\n{\n\tFEN: 6k1/8/6K1/8/8/8/8/R7\n}\n");
-    const TProcessRun run = RunShell(dir, "timeout --preserve-status -s INT 5 {program} regress p.cp");
+    const TProcessRun run = RunShell(dir, "timeout --foreground --preserve-status -s INT 5 {program} regress p.cp");
     EXPECT_EQ(run.m_nExit, 1) << run.m_sOut << run.m_sErr;
     EXPECT_NE(run.m_sOut.find("Prob.#1 M0 stopped ("), std::string::npos) << run.m_sOut;
     EXPECT_EQ(run.m_sOut.find("#2"), std::string::npos) << run.m_sOut;  // the test ends there
