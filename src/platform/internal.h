@@ -1,11 +1,16 @@
 #pragma once
 // Helpers shared by the portable and the OS-specific code of this folder; not for others.
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 namespace platform {
+
+// The flag of the user's stop (Ctrl-C), raised by the OS-specific handler and read by
+// IsInterruptRequested; lock-free, so a signal handler may touch it.
+std::atomic<bool>& GetInterruptFlag();
 
 // Equality of two texts with ASCII letters compared without regard to case (names of
 // schemes, sections and keys, file endings); other characters must match exactly.

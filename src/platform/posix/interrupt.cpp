@@ -1,21 +1,17 @@
-#include <atomic>
 #include <csignal>
 
 #include <signal.h>
 
 #include "platform/console.h"
+#include "platform/internal.h"
 
 namespace platform {
 
 namespace {
 
-// Set from the signal handler: only a lock-free atomic may be touched there.
-std::atomic<bool> InterruptRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
 extern "C" void OnInterrupt(int)
 {
-    if (InterruptRequested.exchange(true)) {
+    if (GetInterruptFlag().exchange(true)) {
         // The second Ctrl-C: end at once, as the default action would.
         ::signal(SIGINT, SIG_DFL);
         ::raise(SIGINT);
@@ -26,6 +22,8 @@ extern "C" void OnInterrupt(int)
 
 void InstallInterruptHandler()
 {
+    // The flag exists before the first signal can reach the handler.
+    GetInterruptFlag();
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
@@ -36,16 +34,6 @@ void InstallInterruptHandler()
 void RemoveInterruptHandler()
 {
     ::signal(SIGINT, SIG_DFL);
-}
-
-bool IsInterruptRequested()
-{
-    return InterruptRequested.load();
-}
-
-void ClearInterruptRequest()
-{
-    InterruptRequested.store(false);
 }
 
 }  // namespace platform
