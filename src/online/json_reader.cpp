@@ -1,266 +1,159 @@
 #include "online/json_reader.h"
 
-#include "platform/text.h"
-
 #include <limits>
+#include <vector>
 
 namespace {
 
-class CJsonParser {
+using nlohmann::json;
+
+constexpr int64_t kIntegerLimit = std::numeric_limits<int64_t>::max();
+
+// Builds the value of a text from the parser's events. Returning false stops the parse:
+// a container nested beyond the limit stops it before anything inside is read.
+class CBoundedJsonBuilder final : public nlohmann::json_sax<json> {
 public:
-    CJsonParser(std::string_view text, size_t nMaxDepth) : m_text(text), m_nMaxDepth(nMaxDepth) {}
+    explicit CBoundedJsonBuilder(size_t nMaxDepth) : m_nMaxDepth(nMaxDepth) {}
 
-    bool ParseDocument(CJsonValue& value)
+    json& Root() { return m_root; }
+
+    bool null() override { return Place(json(nullptr)); }
+    bool boolean(bool bValue) override { return Place(json(bValue)); }
+    // Every integer is kept signed; the range is symmetric, so that a number and its
+    // negation saturate alike.
+    bool number_integer(number_integer_t nValue) override
     {
-        SkipBlanks();
-        if (!ParseValue(value, 0))
-            return false;
-        SkipBlanks();
-        return m_nPos == m_text.size();
+        return Place(json(nValue < -kIntegerLimit ? -kIntegerLimit : nValue));
     }
-
-private:
-    bool AtEnd() const { return m_nPos >= m_text.size(); }
-    char Peek() const { return m_text[m_nPos]; }
-
-    void SkipBlanks()
+    bool number_unsigned(number_unsigned_t nValue) override
     {
-        while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r'))
-            ++m_nPos;
+        return Place(json(nValue > uint64_t(kIntegerLimit) ? kIntegerLimit : int64_t(nValue)));
     }
-
-    bool Expect(std::string_view word)
+    // The parser hands on integers beyond 64 bits as floating-point numbers; their text
+    // tells them from true fractions.
+    bool number_float(number_float_t dValue, const string_t& text) override
     {
-        if (m_text.substr(m_nPos, word.size()) != word)
-            return false;
-        m_nPos += word.size();
-        return true;
+        if (text.find_first_of(".eE") == string_t::npos)
+            return Place(json(text.front() == '-' ? -kIntegerLimit : kIntegerLimit));
+        return Place(json(dValue));
     }
+    bool string(string_t& text) override { return Place(json(std::move(text))); }
+    bool binary(binary_t&) override { return false; }  // JSON text has no binary values
 
-    bool ParseValue(CJsonValue& value, size_t nDepth)
-    {
-        if (AtEnd())
-            return false;
-        switch (Peek()) {
-            case '{':
-                return ParseContainer<true>(value, nDepth + 1);
-            case '[':
-                return ParseContainer<false>(value, nDepth + 1);
-            case '"':
-                value.m_kind = CJsonValue::EKind::String;
-                return ParseString(value.m_sText);
-            case 't':
-                value.m_kind = CJsonValue::EKind::Bool;
-                value.m_bBool = true;
-                return Expect("true");
-            case 'f':
-                value.m_kind = CJsonValue::EKind::Bool;
-                value.m_bBool = false;
-                return Expect("false");
-            case 'n':
-                value.m_kind = CJsonValue::EKind::Null;
-                return Expect("null");
-            default:
-                value.m_kind = CJsonValue::EKind::Number;
-                return ParseNumber(value.m_sText);
-        }
-    }
+    bool start_object(size_t) override { return OpenContainer(json::object()); }
+    bool start_array(size_t) override { return OpenContainer(json::array()); }
+    bool end_object() override { return CloseContainer(); }
+    bool end_array() override { return CloseContainer(); }
 
-    // Objects and arrays share their framing: the opening bracket, members separated by
-    // commas, the closing bracket; an object's member carries a name and a colon first.
-    template <bool bObject>
-    bool ParseContainer(CJsonValue& value, size_t nDepth)
+    bool key(string_t& name) override
     {
-        constexpr char cClose = bObject ? '}' : ']';
-        if (nDepth > m_nMaxDepth)
-            return false;
-        value.m_kind = bObject ? CJsonValue::EKind::Object : CJsonValue::EKind::Array;
-        ++m_nPos;  // '{' or '['
-        SkipBlanks();
-        if (!AtEnd() && Peek() == cClose) {
-            ++m_nPos;
+        if (m_nSkippedDepth > 0)
+            return true;
+        json& object = *m_vOpen.back();
+        if (object.contains(name)) {
+            m_bSkipNextValue = true;  // a repeated name: the first member stands
             return true;
         }
-        for (;;) {
-            SkipBlanks();
-            if constexpr (bObject) {
-                if (AtEnd() || Peek() != '"')
-                    return false;
-                std::string name;
-                if (!ParseString(name))
-                    return false;
-                SkipBlanks();
-                if (AtEnd() || Peek() != ':')
-                    return false;
-                ++m_nPos;
-                SkipBlanks();
-                value.m_vNames.push_back(std::move(name));
-            }
-            value.m_vItems.emplace_back();
-            if (!ParseValue(value.m_vItems.back(), nDepth))
-                return false;
-            SkipBlanks();
-            if (AtEnd())
-                return false;
-            if (Peek() == cClose) {
-                ++m_nPos;
-                return true;
-            }
-            if (Peek() != ',')
-                return false;
-            ++m_nPos;
-        }
-    }
-
-    static int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    bool ParseHex4(uint32_t& n)
-    {
-        if (m_text.size() - m_nPos < 4)
-            return false;
-        n = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int h = HexValue(m_text[m_nPos++]);
-            if (h < 0)
-                return false;
-            n = n * 16 + static_cast<uint32_t>(h);
-        }
+        m_pMemberSlot = &object[name];
         return true;
     }
 
-    bool ParseString(std::string& out)
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // True when the next value is dropped: it lies inside, or is, the value of a
+    // repeated member name.
+    bool TakeSkip()
     {
-        ++m_nPos;  // '"'
-        for (;;) {
-            if (AtEnd())
-                return false;
-            const char c = m_text[m_nPos++];
-            if (c == '"')
-                return true;
-            if (static_cast<unsigned char>(c) < 0x20)
-                return false;
-            if (c != '\\') {
-                out.push_back(c);
-                continue;
-            }
-            if (AtEnd())
-                return false;
-            const char e = m_text[m_nPos++];
-            switch (e) {
-                case '"': out.push_back('"'); break;
-                case '\\': out.push_back('\\'); break;
-                case '/': out.push_back('/'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
-                case 'u': {
-                    uint32_t cp = 0;
-                    if (!ParseHex4(cp))
-                        return false;
-                    if (cp >= 0xD800 && cp < 0xDC00) {
-                        uint32_t low = 0;
-                        if (!Expect("\\u") || !ParseHex4(low) || low < 0xDC00 || low >= 0xE000)
-                            return false;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    } else if (cp >= 0xDC00 && cp < 0xE000) {
-                        return false;
-                    }
-                    platform::AppendUtf8(out, static_cast<char32_t>(cp));
-                    break;
-                }
-                default:
-                    return false;
-            }
-        }
+        if (m_nSkippedDepth > 0)
+            return true;
+        const bool bSkip = m_bSkipNextValue;
+        m_bSkipNextValue = false;
+        return bSkip;
     }
 
-    bool ParseDigits()
+    // Puts a value where the enclosing container expects it; the address of the stored
+    // value, or null when it was dropped.
+    json* Store(json&& value)
     {
-        const size_t nStart = m_nPos;
-        while (!AtEnd() && Peek() >= '0' && Peek() <= '9')
-            ++m_nPos;
-        return m_nPos > nStart;
+        if (TakeSkip())
+            return nullptr;
+        if (m_vOpen.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        json& parent = *m_vOpen.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *m_pMemberSlot = std::move(value);
+        return m_pMemberSlot;
     }
 
-    bool ParseNumber(std::string& out)
+    bool Place(json&& value)
     {
-        const size_t nStart = m_nPos;
-        if (!AtEnd() && Peek() == '-')
-            ++m_nPos;
-        if (AtEnd())
-            return false;
-        if (Peek() == '0') {
-            ++m_nPos;
-        } else if (!ParseDigits()) {
-            return false;
-        }
-        if (!AtEnd() && Peek() == '.') {
-            ++m_nPos;
-            if (!ParseDigits())
-                return false;
-        }
-        if (!AtEnd() && (Peek() == 'e' || Peek() == 'E')) {
-            ++m_nPos;
-            if (!AtEnd() && (Peek() == '+' || Peek() == '-'))
-                ++m_nPos;
-            if (!ParseDigits())
-                return false;
-        }
-        out.assign(m_text.substr(nStart, m_nPos - nStart));
+        Store(std::move(value));
         return true;
     }
 
-    std::string_view m_text;
+    // An array's items are added only after the items nested in the one before are
+    // complete, so the addresses on the stack stay valid while they are open.
+    bool OpenContainer(json&& empty)
+    {
+        if (++m_nDepth > m_nMaxDepth)
+            return false;
+        if (json* pStored = Store(std::move(empty)))
+            m_vOpen.push_back(pStored);
+        else
+            ++m_nSkippedDepth;
+        return true;
+    }
+
+    bool CloseContainer()
+    {
+        --m_nDepth;
+        if (m_nSkippedDepth > 0)
+            --m_nSkippedDepth;
+        else
+            m_vOpen.pop_back();
+        return true;
+    }
+
     size_t m_nMaxDepth;
-    size_t m_nPos = 0;
+    size_t m_nDepth = 0;
+    json m_root;
+    std::vector<json*> m_vOpen;        // the containers being filled, innermost last
+    json* m_pMemberSlot = nullptr;     // where the innermost object's current member goes
+    bool m_bSkipNextValue = false;     // the next value belongs to a repeated member name
+    size_t m_nSkippedDepth = 0;        // open containers inside a dropped value
 };
 
 }  // namespace
 
-const CJsonValue* CJsonValue::FindMember(std::string_view name) const
+std::optional<nlohmann::json> ReadJson(std::string_view text, size_t nMaxDepth)
 {
-    if (m_kind != EKind::Object)
-        return nullptr;
-    for (size_t i = 0; i < m_vNames.size(); ++i)
-        if (m_vNames[i] == name)
-            return &m_vItems[i];
-    return nullptr;
-}
-
-std::optional<int64_t> CJsonValue::GetInteger() const
-{
-    if (m_kind != EKind::Number || m_sText.find_first_of(".eE") != std::string::npos)
+    CBoundedJsonBuilder builder(nMaxDepth);
+    try {
+        if (!json::sax_parse(text.begin(), text.end(), &builder))
+            return std::nullopt;
+    } catch (const json::exception&) {
         return std::nullopt;
-    const bool bNegative = m_sText.front() == '-';
-    uint64_t n = 0;
-    constexpr uint64_t kLimit = uint64_t(std::numeric_limits<int64_t>::max());
-    for (char c : std::string_view(m_sText).substr(bNegative ? 1 : 0)) {
-        const auto d = static_cast<uint64_t>(c - '0');
-        if (n > (kLimit - d) / 10) {
-            n = kLimit;
-            break;
-        }
-        n = n * 10 + d;
     }
-    return bNegative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+    return std::move(builder.Root());
 }
 
-std::optional<CJsonValue> ReadJson(std::string_view text, size_t nMaxDepth)
+std::optional<int64_t> GetJsonInteger(const nlohmann::json& value)
 {
-    CJsonValue value;
-    CJsonParser parser(text, nMaxDepth);
-    if (!parser.ParseDocument(value))
+    if (!value.is_number_integer())
         return std::nullopt;
-    return value;
+    return value.get<int64_t>();
+}
+
+const nlohmann::json* FindJsonMember(const nlohmann::json& object, std::string_view name)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
 }

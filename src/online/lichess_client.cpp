@@ -22,52 +22,52 @@ int8_t SignCategory(int64_t nValue)
 
 // The category of an object: "wdl" when present (null: none), else "category". nullopt
 // when neither is there or a value has the wrong type.
-std::optional<int8_t> ReadCategory(const CJsonValue& object)
+std::optional<int8_t> ReadCategory(const nlohmann::json& object)
 {
-    if (const CJsonValue* wdl = object.FindMember("wdl")) {
-        if (wdl->IsNull())
+    if (const nlohmann::json* wdl = FindJsonMember(object, "wdl")) {
+        if (wdl->is_null())
             return TABLEBASE_CATEGORY_NONE;
-        const auto n = wdl->GetInteger();
+        const auto n = GetJsonInteger(*wdl);
         if (!n)
             return std::nullopt;
         return SignCategory(*n);
     }
-    const CJsonValue* category = object.FindMember("category");
+    const nlohmann::json* category = FindJsonMember(object, "category");
     if (!category)
         return std::nullopt;
-    if (category->IsNull())
+    if (category->is_null())
         return TABLEBASE_CATEGORY_NONE;
-    if (category->m_kind != CJsonValue::EKind::String)
+    if (!category->is_string())
         return std::nullopt;
-    return ParseTablebaseCategory(category->m_sText);
+    return ParseTablebaseCategory(category->get_ref<const std::string&>());
 }
 
 // A distance member: nullopt for the wrong type; none for null.
-std::optional<int16_t> ReadDtm(const CJsonValue& value)
+std::optional<int16_t> ReadDtm(const nlohmann::json& value)
 {
-    if (value.IsNull())
+    if (value.is_null())
         return TABLEBASE_DTM_NONE;
-    const auto n = value.GetInteger();
+    const auto n = GetJsonInteger(value);
     if (!n)
         return std::nullopt;
     return TruncateToInt16(*n);
 }
 
-std::optional<uint8_t> ReadDtz(const CJsonValue* value)
+std::optional<uint8_t> ReadDtz(const nlohmann::json* value)
 {
-    if (!value || value->IsNull())
+    if (!value || value->is_null())
         return TABLEBASE_DTZ_NONE;
-    const auto n = value->GetInteger();
+    const auto n = GetJsonInteger(*value);
     if (!n)
         return std::nullopt;
     return ParseTablebaseDtz(*n);
 }
 
-std::optional<TMove> ReadUciMove(const CJsonValue* uci)
+std::optional<TMove> ReadUciMove(const nlohmann::json* uci)
 {
-    if (!uci || uci->m_kind != CJsonValue::EKind::String)
+    if (!uci || !uci->is_string())
         return std::nullopt;
-    const std::string& text = uci->m_sText;
+    const std::string& text = uci->get_ref<const std::string&>();
     if (text.size() != 4 && text.size() != 5)
         return std::nullopt;
     TMove move = {0, 0, 0, 0};
@@ -89,18 +89,18 @@ std::optional<TMove> ReadUciMove(const CJsonValue* uci)
     return move;
 }
 
-std::optional<TTablebaseMove> ReadMove(const CJsonValue& object)
+std::optional<TTablebaseMove> ReadMove(const nlohmann::json& object)
 {
-    if (object.m_kind != CJsonValue::EKind::Object)
+    if (!object.is_object())
         return std::nullopt;
     TTablebaseMove move;
-    const auto uci = ReadUciMove(object.FindMember("uci"));
+    const auto uci = ReadUciMove(FindJsonMember(object, "uci"));
     const auto category = ReadCategory(object);
-    const CJsonValue* dtmMember = object.FindMember("dtm");
+    const nlohmann::json* dtmMember = FindJsonMember(object, "dtm");
     if (!uci || !category || !dtmMember)
         return std::nullopt;
     const auto dtm = ReadDtm(*dtmMember);
-    const auto dtz = ReadDtz(object.FindMember("dtz"));
+    const auto dtz = ReadDtz(FindJsonMember(object, "dtz"));
     if (!dtm || !dtz)
         return std::nullopt;
     move.m_move = *uci;
@@ -140,29 +140,28 @@ TTablebaseAnswer ParseTablebaseAnswer(std::string_view page)
 {
     TTablebaseAnswer answer;
     const auto document = ReadJson(page);
-    if (!document || document->m_kind != CJsonValue::EKind::Object)
+    if (!document || !document->is_object())
         return answer;
 
     const auto category = ReadCategory(*document);
     if (!category)
         return answer;
     std::optional<int16_t> dtm = TABLEBASE_DTM_NONE;
-    if (const CJsonValue* member = document->FindMember("dtm"))
+    if (const nlohmann::json* member = FindJsonMember(*document, "dtm"))
         dtm = ReadDtm(*member);
-    const auto dtz = ReadDtz(document->FindMember("dtz"));
+    const auto dtz = ReadDtz(FindJsonMember(*document, "dtz"));
     if (!dtm || !dtz)
         return answer;
     answer.m_chCategory = *category;
     answer.m_shDtm = *dtm;
     answer.m_chDtz = *dtz;
 
-    const CJsonValue* moves = document->FindMember("moves");
-    if (!moves || moves->m_kind != CJsonValue::EKind::Array ||
-        moves->m_vItems.size() > static_cast<size_t>(TABLEBASE_MAX_MOVES))
+    const nlohmann::json* moves = FindJsonMember(*document, "moves");
+    if (!moves || !moves->is_array() || moves->size() > static_cast<size_t>(TABLEBASE_MAX_MOVES))
         return answer;
     std::vector<TTablebaseMove> list;
-    list.reserve(moves->m_vItems.size());
-    for (const CJsonValue& item : moves->m_vItems) {
+    list.reserve(moves->size());
+    for (const nlohmann::json& item : *moves) {
         const auto move = ReadMove(item);
         if (!move)
             return answer;

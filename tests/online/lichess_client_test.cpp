@@ -183,22 +183,56 @@ TEST(JsonReader, ValuesAndBounds)
 {
     const auto value = ReadJson(R"( {"a":[1,-0,2.5e3,true,false,null],"s":"x\"\u00e9\ud83d\ude00\n","a":2} )");
     ASSERT_TRUE(value);
-    const CJsonValue* a = value->FindMember("a");
+    const nlohmann::json* a = FindJsonMember(*value, "a");
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->m_vItems.size(), 6u);  // the first of two equal names
-    EXPECT_EQ(a->m_vItems[0].GetInteger(), 1);
-    EXPECT_EQ(a->m_vItems[1].GetInteger(), 0);
-    EXPECT_FALSE(a->m_vItems[2].GetInteger());
-    EXPECT_EQ(value->FindMember("s")->m_sText, "x\"\xC3\xA9\xF0\x9F\x98\x80\n");
-    EXPECT_EQ(ReadJson("99999999999999999999999")->GetInteger(), INT64_MAX);
-    EXPECT_EQ(ReadJson("-99999999999999999999999")->GetInteger(), -INT64_MAX);
+    ASSERT_EQ(a->size(), 6u);  // the first of two equal names
+    EXPECT_EQ(GetJsonInteger((*a)[0]), 1);
+    EXPECT_EQ(GetJsonInteger((*a)[1]), 0);
+    EXPECT_FALSE(GetJsonInteger((*a)[2]));
+    EXPECT_FALSE(GetJsonInteger((*a)[3]));
+    EXPECT_EQ(FindJsonMember(*value, "s")->get<std::string>(), "x\"\xC3\xA9\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(FindJsonMember(*value, "b"), nullptr);
+    EXPECT_EQ(FindJsonMember(*a, "a"), nullptr);
+
+    // Integers are signed 64-bit; beyond that they saturate, symmetrically.
+    const std::pair<const char*, int64_t> integers[] = {
+        {"9223372036854775807", INT64_MAX},   {"9223372036854775808", INT64_MAX},
+        {"18446744073709551615", INT64_MAX},  {"99999999999999999999999", INT64_MAX},
+        {"-9223372036854775807", -INT64_MAX}, {"-9223372036854775808", -INT64_MAX},
+        {"-99999999999999999999999", -INT64_MAX},
+    };
+    for (const auto& [text, n] : integers)
+        EXPECT_EQ(GetJsonInteger(*ReadJson(text)), n) << text;
 
     EXPECT_TRUE(ReadJson(std::string(32, '[') + std::string(32, ']')));
     EXPECT_FALSE(ReadJson(std::string(33, '[') + std::string(33, ']')));
+    // A text that opens far more containers than the limit allows is refused.
+    EXPECT_FALSE(ReadJson(std::string(100000, '[')));
     for (const char* bad : {"", "01", "1.", "-", "+1", "\"\\x\"", "\"\x01\"", "\"\\ud800\"", "[1 2]",
-                            "{\"a\" 1}", "{1:2}", "tru", "nul", "\"abc", "[1,]", "{\"a\":1,}"}) {
+                            "{\"a\" 1}", "{1:2}", "tru", "nul", "\"abc", "[1,]", "{\"a\":1,}", "1 2",
+                            "/**/1", "[1]//"}) {
         EXPECT_FALSE(ReadJson(bad)) << bad;
     }
+}
+
+TEST(JsonReader, RepeatedNamesKeepTheFirstMember)
+{
+    struct TCase {
+        const char* m_szText;
+        const char* m_szRead;  // the value read, written back compactly
+    };
+    const TCase cases[] = {
+        {R"({"a":{"b":1},"a":{"c":[2,{"a":3}]},"d":4})", R"({"a":{"b":1},"d":4})"},
+        {R"({"a":null,"a":[[1]],"a":"x"})", R"({"a":null})"},
+        {R"([{"m":1,"m":2},{"m":3}])", R"([{"m":1},{"m":3}])"},
+    };
+    for (const TCase& c : cases) {
+        const auto value = ReadJson(c.m_szText);
+        ASSERT_TRUE(value) << c.m_szText;
+        EXPECT_EQ(value->dump(), c.m_szRead) << c.m_szText;
+    }
+    // The dropped value still counts towards the nesting limit.
+    EXPECT_FALSE(ReadJson(R"({"a":1,"a":)" + std::string(32, '[') + std::string(32, ']') + "}"));
 }
 
 TEST(TablebaseClient, AsksTheServerAndParsesTheAnswer)
