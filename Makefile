@@ -4,8 +4,11 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 FUZZ_SECONDS ?= 10
 BIN := build/$(PRESET)/bin
+# WERROR=1 (CI) turns warnings of our own code into errors.
+WERROR ?=
+CONFIGURE = cmake -DQUARNEL_WERROR=$(if $(WERROR),ON,OFF) --preset
 
-.PHONY: all deps build solve test test-tsan windows windows-test fuzz clean
+.PHONY: all deps build solve test test-asan test-tsan windows windows-test fuzz clean
 
 all: build
 
@@ -13,25 +16,33 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake --preset $(PRESET) >/dev/null
+	@$(CONFIGURE) $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 solve: build
 	$(BIN)/quarnel solve examples/sample_problems.cp
 
-# Every test of the release build; then the concurrency suites (test suites whose
-# names end in "Concurrency") again under ThreadSanitizer; then each fuzz target briefly.
+# Every test of the release build; then every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then the concurrency suites (test suites whose names end in
+# "Concurrency") under ThreadSanitizer; then each fuzz target briefly.
 test: build
 	cd build/$(PRESET) && ctest -j $(JOBS) --output-on-failure --timeout 600
-	$(MAKE) --no-print-directory test-tsan fuzz
+	$(MAKE) --no-print-directory test-asan test-tsan fuzz
+
+# A sanitizer report ends the test binary with a failure (UB checks do not recover).
+test-asan: deps
+	@$(CONFIGURE) asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest -j $(JOBS) --output-on-failure --timeout 1500
 
 test-tsan: deps
-	@cmake --preset tsan >/dev/null
+	@$(CONFIGURE) tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure --timeout 600 -R 'Concurrency\.' --no-tests=ignore
 
 fuzz: deps
-	@cmake --preset fuzz >/dev/null
+	@$(CONFIGURE) fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzers build/fuzz/bin $(FUZZ_SECONDS)
 

@@ -165,7 +165,7 @@ uint8_t FindPosFrom(const TChessboard& p, uint8_t code, uint8_t to, char disambi
         static constexpr int kLines[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
         auto scan = [&](const int (*dirs)[2]) {
             for (int d = 0; d < 4; ++d) {
-                uint8_t s;
+                uint8_t s = 0;  // left as is when the ray holds no man
                 if (FindFirstPieceOnRay(sq, tf, tr, dirs[d][0], dirs[d][1], &s) == code) add(s);
             }
         };

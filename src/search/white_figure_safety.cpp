@@ -178,7 +178,6 @@ bool IsQueenInterpositionSound(TChessboard& b, uint8_t s, uint8_t t) {
 
 bool IsWhiteInterpositionRefuted(TChessboard& b, int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank) {
     const uint8_t f = MakeSquare(fromFile, fromRank), t = MakeSquare(toFile, toRank);
-    const uint8_t piece = b.squares[f];
     const bool discovered = DoesWhiteMoveUncoverCheck(b, f, t);
     CPositionSnapshot keep(b);
     if (discovered) {

@@ -42,7 +42,7 @@ void ExpectExactlyTheCheckingMoves(TChessboard& b) {
     for (uint8_t i = 0; i < n; ++i) {
         std::string text = MoveText(moves[i]);
         EXPECT_TRUE(generated.insert(text).second) << "listed twice: " << text << " in " << b.GetFEN(false);
-        if (all.count(text)) EXPECT_TRUE(checking.count(text)) << "no check: " << text << " in " << b.GetFEN(false);
+        if (all.count(text)) { EXPECT_TRUE(checking.count(text)) << "no check: " << text << " in " << b.GetFEN(false); }
     }
     for (const std::string& text : checking)
         EXPECT_TRUE(generated.count(text)) << "missing: " << text << " in " << b.GetFEN(false);

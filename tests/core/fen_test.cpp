@@ -15,6 +15,7 @@
 #include "core/chess_exception.h"
 #include "core/fen.h"
 #include "parallel/position_with_context.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -340,7 +341,7 @@ TEST(Fen, RoundTripAgreesWithStockfish) {
 #else
     std::vector<std::string> fens(std::begin(kCorpus), std::end(kCorpus));
     std::vector<TOracleView> oracle = AskStockfish(fens);
-    if (oracle.empty()) GTEST_SKIP() << "/usr/games/stockfish is not installed";
+    if (oracle.empty()) QUARNEL_PEER_MISSING("/usr/games/stockfish is not installed");
     ASSERT_EQ(oracle.size(), fens.size());
     for (size_t i = 0; i < fens.size(); ++i) {
         SCOPED_TRACE(fens[i]);
@@ -416,7 +417,7 @@ TEST(Fen, CheckersOfRandomPlacementsAgreeWithStockfish) {
         boards.push_back(b);
     }
     std::vector<TOracleView> oracle = AskStockfish(fens);
-    if (oracle.empty()) GTEST_SKIP() << "/usr/games/stockfish is not installed";
+    if (oracle.empty()) QUARNEL_PEER_MISSING("/usr/games/stockfish is not installed");
     ASSERT_EQ(oracle.size(), fens.size());
     int doubleChecks = 0, singleChecks = 0;
     for (size_t i = 0; i < fens.size(); ++i) {

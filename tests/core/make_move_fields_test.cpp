@@ -36,7 +36,7 @@ void ExpectDerivedFieldsCurrent(const TChessboard& b) {
         EXPECT_EQ(b.whiteKingChecker, NO_SQUARE) << fen;
     }
     if (b.pieceCacheValid) {
-        if (b.whiteQueens) EXPECT_EQ(b.squares[b.whiteQueenSquare], WHITE_QUEEN) << fen;
+        if (b.whiteQueens) { EXPECT_EQ(b.squares[b.whiteQueenSquare], WHITE_QUEEN) << fen; }
         for (int i = 0; i < b.whiteRooks && i < 2; ++i) EXPECT_EQ(b.squares[b.whiteRookSquares[i]], WHITE_ROOK) << fen;
         for (int i = 0; i < b.whiteBishops && i < 2; ++i)
             EXPECT_EQ(b.squares[b.whiteBishopSquares[i]], WHITE_BISHOP) << fen;

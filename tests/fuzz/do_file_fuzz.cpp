@@ -10,6 +10,7 @@
 #include "online/tablebase_cache.h"
 #include "platform/files.h"
 #include "registers/do_files.h"
+#include "fuzz_scratch_folder.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ struct TFixture {
     TChessboard m_Root;
     std::wstring m_wsPath;
     TFixture() {
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("quarnel_do_file_fuzz_" + std::to_string(platform::GetCurrentProcessId()));
-        std::filesystem::create_directories(dir / "SavedTmpSyzygyData");
-        platform::SetStartDirectory(dir.wstring());
+        std::filesystem::create_directories(FuzzScratchFolder("do_file_fuzz") / "SavedTmpSyzygyData");
         m_Root.SetFromFEN("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", nullptr, nullptr);
         m_wsPath = GetTablebaseCacheFilePath(m_Root);
     }

@@ -13,6 +13,7 @@
 
 #include "platform/text.h"
 #include "registers/global/lzw_buffer.h"
+#include "fuzz_scratch_folder.h"
 
 using namespace RandomAccessLZWBuffer;
 
@@ -20,17 +21,8 @@ namespace {
 
 const std::wstring& ScratchPath()
 {
-    static const std::wstring path = [] {
-        std::random_device random;
-        const auto p = std::filesystem::temp_directory_path() /
-                       ("quarnel_lzw_fuzz_" + std::to_string(random()) + ".packed.lzw");
-        return platform::Utf8ToWide(p.string());
-    }();
-    static const bool bCleanUp = [] {
-        std::atexit([] { std::remove(platform::WideToUtf8(path).c_str()); });
-        return true;
-    }();
-    (void)bCleanUp;
+    static const std::wstring path =
+        platform::Utf8ToWide((FuzzScratchFolder("lzw_fuzz") / "scratch.packed.lzw").string());
     return path;
 }
 

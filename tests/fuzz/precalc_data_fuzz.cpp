@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "fuzz_scratch_folder.h"
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
 #include "registers/global/position_type.h"
@@ -20,21 +21,8 @@ namespace {
 // load failures the inputs provoke are logged there, not where the fuzzer was started.
 const std::wstring& ScratchPath()
 {
-    static const std::filesystem::path folder = [] {
-        // One folder for every run (the fuzzer may end without running exit handlers): what
-        // an earlier run left is removed first.
-        const auto p = std::filesystem::temp_directory_path() / "quarnel_precalc_fuzz";
-        std::error_code error;
-        std::filesystem::remove_all(p, error);
-        std::filesystem::create_directories(p);
-        platform::SetStartDirectory(platform::Utf8ToWide(p.string()));
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
-        });
-        return p;
-    }();
-    static const std::wstring path = platform::Utf8ToWide((folder / "Q.precalc.lz4").string());
+    static const std::wstring path =
+        platform::Utf8ToWide((FuzzScratchFolder("precalc_fuzz") / "Q.precalc.lz4").string());
     return path;
 }
 

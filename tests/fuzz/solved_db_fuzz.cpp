@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary_register.h"
+#include "fuzz_scratch_folder.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ namespace {
 struct TPaths {
     std::string m_sDatabase, m_sSummary;
     TPaths() {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                          ("quarnel_solved_db_fuzz_" + std::to_string(platform::GetCurrentProcessId()));
-        std::filesystem::create_directories(dir / "SolvedProblemsDB");
-        platform::SetStartDirectory(dir.wstring());
+        std::filesystem::create_directories(FuzzScratchFolder("solved_db_fuzz") / "SolvedProblemsDB");
         TChessboard board;
         board.SetFromFEN("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", nullptr, nullptr);
         TChessboardRegister<bool> reg;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include "peer_requirement.h"
 
 using namespace platform;
 
@@ -35,7 +36,7 @@ TEST(SystemInfo, PhysicalCoresAgreeWithLscpu)
         pairs.insert(line);
     }
     const int status = ::pclose(pipe);
-    if (status != 0 || pairs.empty()) GTEST_SKIP() << "lscpu not available";
+    if (status != 0 || pairs.empty()) QUARNEL_PEER_MISSING("lscpu not available");
     EXPECT_EQ(GetPhysicalCoreCount(), pairs.size());
     EXPECT_EQ(GetLogicalProcessorCount(), std::thread::hardware_concurrency());
 }

@@ -127,7 +127,8 @@ TEST(SortIndications, VariantsBecomeIndicationsPerWhiteMove)
     list.AddFromVariant(v);
     EXPECT_EQ(FormatSortIndications(list), "1.Qd1-d7; 2.Qd7-f7");
     ASSERT_EQ(list.m_setLines.size(), 1u);
-    const TSortIndication& second = list.FindForMove(2)->front();
+    // A copy: adding the variant again grows the vector the reference would point into.
+    const TSortIndication second = list.FindForMove(2)->front();
     EXPECT_EQ(second.m_bChained, 0);
     ASSERT_NE(second.m_pLine, nullptr);
     EXPECT_TRUE(second.m_pLine->IsEqual(v));

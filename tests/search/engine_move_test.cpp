@@ -70,7 +70,7 @@ TEST(EngineMove, CaptureGainTable)
         const int gain = c.white ? BestWhiteCaptureGain(*f.root) : BestBlackCaptureGain(*f.root);
         EXPECT_EQ(gain, c.gain) << c.fen;
         EXPECT_EQ(std::memcmp(&before, f.root, sizeof before), 0) << c.fen;
-        if (c.white ? c.blackSafe : c.whiteSafe) EXPECT_TRUE(NextSlotUntouched(f)) << c.fen;
+        if (c.white ? c.blackSafe : c.whiteSafe) { EXPECT_TRUE(NextSlotUntouched(f)) << c.fen; }
     }
 }
 
@@ -101,7 +101,7 @@ TEST(EngineMove, CaptureRecursionStaysWithinThePliesLeft)
     EXPECT_EQ(BestWhiteCaptureGain(*g.root), 0);
     // Near the top of the slots the recursion never goes beyond them.
     TPositionWithContext h = EnginePosition("7r/8/2k5/3p4/8/3R4/3R4/3QK3 w - - 0 1", 599);
-    EXPECT_GE(BestWhiteCaptureGain(*h.root), 0);
+    EXPECT_EQ(BestWhiteCaptureGain(*h.root), 1);
 }
 
 TEST(EngineMove, CentreTermAndMaterial)

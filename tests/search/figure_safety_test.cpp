@@ -183,7 +183,7 @@ TEST(PiecePredicatesCorpus, AgreeWithLegalMoves) {
                 for (TMove m : legal)
                     if (m.from == s) any = true, anyPlain |= !IsEnPassant(b, m);
                 EXPECT_EQ(IsWhitePieceMobile(b, uint8_t(s)), anyPlain) << corpus::PeerFen(b) << " " << SquareText(uint8_t(s));
-                if (HasWhitePieceSafeMove(b, uint8_t(s))) EXPECT_TRUE(any) << corpus::PeerFen(b) << " " << SquareText(uint8_t(s));
+                if (HasWhitePieceSafeMove(b, uint8_t(s))) { EXPECT_TRUE(any) << corpus::PeerFen(b) << " " << SquareText(uint8_t(s)); }
                 ++pieces;
             }
             ASSERT_TRUE(SameRecord(b, before)) << corpus::PeerFen(b);

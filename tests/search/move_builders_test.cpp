@@ -137,7 +137,7 @@ TEST(MovesOntoSquare, AgreeWithLegalMovesOnCorpus) {
             const uint8_t n = GenerateWhiteMovesOntoSquare(b, moves, uint8_t(t));
             std::vector<TMove> scan(moves, moves + n);
             for (TMove m : legal)
-                if (m.to == t) EXPECT_TRUE(Contains(scan, m)) << corpus::PeerFen(b) << " " << MoveText(m);
+                if (m.to == t) { EXPECT_TRUE(Contains(scan, m)) << corpus::PeerFen(b) << " " << MoveText(m); }
             if (cacheComplete) {
                 const uint8_t nc = GenerateWhiteMovesOntoSquareCached(b, moves, uint8_t(t));
                 std::vector<std::string> a = MoveTexts(moves, nc), s = MoveTexts(scan.data(), n);

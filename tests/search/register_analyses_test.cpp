@@ -158,7 +158,7 @@ TEST(RegisterAnalyses, OnlyBlackDefenceAgreesWithTheOracle)
         TMove out{1, 2, 0, 0};
         const uint8_t result = FindOnlyBlackDefence(*f.root, out);
         EXPECT_EQ(result, holding.size() == 1 ? 1 : 0) << c.fen << " " << c.plies;
-        if (holding.size() == 1) EXPECT_EQ(out, holding[0]) << c.fen;
+        if (holding.size() == 1) { EXPECT_EQ(out, holding[0]) << c.fen; }
     }
 }
 

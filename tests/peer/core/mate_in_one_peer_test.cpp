@@ -14,6 +14,7 @@
 #include "core/position_corpus.h"
 #include "core/random_mate_positions.h"
 #include "parallel/position_with_context.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::vector<bool> AskStockfishMateInOne(const std::vector<std::string>& fens, co
 }  // namespace
 
 TEST(MateInOnePeer, AgreesWithStockfishOnRandomPlacements) {
-    if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish at " << kStockfish;
+    if (!std::ifstream(kStockfish)) QUARNEL_PEER_MISSING(std::string("no Stockfish at ") + kStockfish);
     TPositionWithContext rootOwner;
     TChessboard& root = *rootOwner;
     CRandomPositions random(4242, false);

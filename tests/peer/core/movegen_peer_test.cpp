@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/position_corpus.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::string SquareName(uint8_t square) {
 }  // namespace
 
 TEST(MoveGenerationPeer, LegalMovesAndCheckersEqualStockfish) {
-    if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish at " << kStockfish;
+    if (!std::ifstream(kStockfish)) QUARNEL_PEER_MISSING(std::string("no Stockfish at ") + kStockfish);
     corpus::TPositionCorpus corpus(8, 30, 1500, 20261217);
     std::vector<std::string> fens;
     for (TChessboard* b : corpus.m_vPositions) fens.push_back(corpus::PeerFen(*b));

@@ -14,6 +14,7 @@
 #include "core/move_text.h"
 #include "core/short_notation.h"
 #include "parallel/position_with_context.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TMove ParseCoordinates(const std::string& t) {
 }  // namespace
 
 TEST(NotationPeer, GamesReplayAsPgnExtractReadsThem) {
-    if (!std::ifstream(kPgnExtract)) GTEST_SKIP() << "no pgn-extract at " << kPgnExtract;
+    if (!std::ifstream(kPgnExtract)) QUARNEL_PEER_MISSING(std::string("no pgn-extract at ") + kPgnExtract);
     const std::string pgn = std::string(QUARNEL_TEST_DATA_DIR) + "/games/famous_games.pgn";
     const std::string options = " -C -N -V -w 100000 --notags --fencomments \"" + pgn + "\" 2>/dev/null";
     auto longGames = ReadGames(RunCommand(std::string(kPgnExtract) + " -Wlalg" + options));

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/perft_count.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void PrintTo(const TPerftCase& c, std::ostream* os) { *os << c.name << " to dept
 class PerftPeer : public ::testing::TestWithParam<TPerftCase> {};
 
 TEST_P(PerftPeer, LeafCountsEqualStockfish) {
-    if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish at " << kStockfish;
+    if (!std::ifstream(kStockfish)) QUARNEL_PEER_MISSING(std::string("no Stockfish at ") + kStockfish);
     const TPerftCase& c = GetParam();
     TPositionWithContext root;
     ASSERT_TRUE(perft::SetUpRoot(*root, c.fen));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "problems/problem_text_utils.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::string JsLiteral(const std::wstring& ws)
 TEST(YearPatternPeer, AgreesWithJavaScriptRegExp)
 {
     if (std::system("node --version > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "node is not installed";
+        QUARNEL_PEER_MISSING("node is not installed");
     const std::vector<std::wstring> texts = {
         L"1999", L" 1999", L"a 1999", L"a\t1999", L"(1999)", L"x/2001", L"x |999", L"x||999",
         L"x 3999", L"x 19", L"x\n2010", L"x\r2010", L"x\v2010", L"x\f2010", L"x\u00a02010",

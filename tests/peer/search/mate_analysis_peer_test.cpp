@@ -12,6 +12,7 @@
 #include "search/analysis_moves.h"
 #include "search/mate_analysis.h"
 #include "search/search_test_util.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const char* const kSamples[] = {
 
 TEST(MateAnalysisPeer, ThreatsMateInTheirLengthAndNothingShorterExists)
 {
-    if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish";
+    if (!std::ifstream(kStockfish)) QUARNEL_PEER_MISSING("no Stockfish");
     CStockfish stockfish;
     int checkedThreats = 0, checkedQuiet = 0;
     for (const char* placement : kSamples) {
@@ -71,7 +72,7 @@ TEST(MateAnalysisPeer, ThreatsMateInTheirLengthAndNothingShorterExists)
             }
             std::sort(found.begin(), found.end());
             EXPECT_EQ(found, oracle::Keys(*pass.root, length / 2 + 1)) << passFen;
-            if (length == 3) EXPECT_TRUE(oracle::Keys(*pass.root, 1).empty()) << passFen;
+            if (length == 3) { EXPECT_TRUE(oracle::Keys(*pass.root, 1).empty()) << passFen; }
         }
     }
     EXPECT_GT(checkedThreats, 20);
@@ -80,7 +81,7 @@ TEST(MateAnalysisPeer, ThreatsMateInTheirLengthAndNothingShorterExists)
 
 TEST(MateAnalysisPeer, ReportedMatesAreMates)
 {
-    if (!std::ifstream(kStockfish)) GTEST_SKIP() << "no Stockfish";
+    if (!std::ifstream(kStockfish)) QUARNEL_PEER_MISSING("no Stockfish");
     CStockfish stockfish;
     int mates = 0;
     for (const char* placement : kSamples) {

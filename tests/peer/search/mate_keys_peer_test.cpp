@@ -12,6 +12,7 @@
 #include "../../search/search_test_util.h"
 #include "search/mate_search.h"
 #include "../stockfish_process.h"
+#include "peer_requirement.h"
 
 namespace {
 
@@ -49,11 +50,14 @@ const std::vector<TPublicProblem> kProblems = {
 
 TEST(MateKeysPeer, PublicProblemsAgreeWithAnswersOracleAndStockfish) {
     const bool haveStockfish = static_cast<bool>(std::ifstream(kStockfish));
+    if (!haveStockfish && quarnel_test::PeersRequired()) {
+        FAIL() << "no Stockfish at " << kStockfish << " (QUARNEL_REQUIRE_PEERS=1 requires every peer)";
+    }
     CStockfish stockfish;
     for (const TPublicProblem& p : kProblems) {
         const std::string fen = std::string(p.placement) + " w - - 0 1";
         TPositionWithContext f(fen, TProblemRoot{p.moves, SOLVE_MODE_ALL_SOLUTIONS});
-        if (p.moves == 2) EXPECT_EQ(oracle::Keys(*f.root, 2), p.answer) << "oracle, " << fen;
+        if (p.moves == 2) { EXPECT_EQ(oracle::Keys(*f.root, 2), p.answer) << "oracle, " << fen; }
         CMoveVector keys;
         EXPECT_EQ(SolveRoot(*f.root, uint16_t(2 * p.moves - 1), &keys), 1);
         const std::vector<std::string> found = SortedTexts(keys);
