@@ -63,6 +63,7 @@ int RunPrecalcCommand(const TConsoleOptions& options, FILE* pOut, FILE* pErr)
     const std::uint32_t nThreads =
         options.m_nPrecalcThreads != 0 ? options.m_nPrecalcThreads : platform::GetLogicalProcessorCount();
     TChessProblem problem;
+    problem.EnsureSearchContext();
     TChessboard& root = *problem.m_pRootBoard;
     std::string sName;
     const bool bPosition = sTarget.find('/') != std::string::npos;

@@ -23,6 +23,7 @@ int RunPrecalcVerifyCommand(const TConsoleOptions& command, FILE* pOut, FILE* pE
         return kExitUsage;
     }
     TChessProblem problem;
+    problem.EnsureSearchContext();
     TChessboard& root = *problem.m_pRootBoard;
     SetUpSamplePositionOfType(root, sName);
     std::unique_ptr<TGlobalRegisterCache> pOwnCache;

@@ -115,6 +115,38 @@ std::optional<std::string> ReadWholeFile(const std::wstring& path)
     return content;
 }
 
+EFileReadResult ReadRegularFile(const std::wstring& path, uint64_t nMaxBytes, std::string& content)
+{
+    content.clear();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::path(path), error);
+    if (error || !std::filesystem::exists(status)) return EFileReadResult::CannotOpen;
+    if (!std::filesystem::is_regular_file(status)) return EFileReadResult::NotRegularFile;
+    FILE* file = OpenFile(path, "rb");
+    if (!file) return EFileReadResult::CannotOpen;
+    const std::optional<uint64_t> size = GetOpenFileSize(file);
+    if (size && *size > nMaxBytes) {
+        std::fclose(file);
+        return EFileReadResult::TooLarge;
+    }
+    if (size) content.reserve(static_cast<size_t>(*size));
+    char buffer[65536];
+    size_t n;
+    EFileReadResult result = EFileReadResult::Ok;
+    // The bound holds while reading too: the file may grow after its size was taken.
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        if (content.size() + n > nMaxBytes) {
+            result = EFileReadResult::TooLarge;
+            break;
+        }
+        content.append(buffer, n);
+    }
+    if (result == EFileReadResult::Ok && std::ferror(file) != 0) result = EFileReadResult::ReadError;
+    std::fclose(file);
+    if (result != EFileReadResult::Ok) content.clear();
+    return result;
+}
+
 bool ReplaceFileAtomically(const std::wstring& path, std::string_view contents)
 {
     // A short write leaves the stream's error flag set, which fails the replacement.

@@ -39,6 +39,11 @@ bool RemoveFile(const std::wstring& path);
 bool CreateDirectories(const std::wstring& path);
 // Reads the whole file; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::wstring& path);
+// Reads the whole of a regular file of at most nMaxBytes bytes into content. A device, a
+// pipe or a folder is refused before anything is read, and reading stops at the bound, so
+// neither "/dev/zero" nor a huge file can exhaust the memory.
+enum class EFileReadResult { Ok, CannotOpen, NotRegularFile, TooLarge, ReadError };
+EFileReadResult ReadRegularFile(const std::wstring& path, uint64_t nMaxBytes, std::string& content);
 
 // Last-write time in nanoseconds since 1970 (UTC); nullopt when the file is missing.
 std::optional<int64_t> GetLastWriteTime(const std::wstring& path);

@@ -91,7 +91,10 @@ TChessProblem::TChessProblem()
     m_chThreadsInUse = m_chThreads;
     // Minimal form: the root is a single position with its own search context for any
     // thread count; the multithreaded root object replaces it with the multithreaded
-    // search. The solve mode already says which root a run will use.
+    // search. The solve mode already says which root a run will use. The problem file
+    // reader frees the context of every problem it loads (ReleaseSearchContext) and a
+    // solve makes it again (EnsureSearchContext), so a loaded problem holds only its
+    // record and position.
     m_pRootBoard = new TChessboard(true);
     m_chSolveMode = nCores > 1 ? SOLVE_MODE_FIRST_SOLUTION | SOLVE_MODE_MULTITHREADED_ROOT
                                : SOLVE_MODE_FIRST_SOLUTION;
@@ -113,6 +116,21 @@ TChessProblem::~TChessProblem()
         FreeSearchContext(m_pRootBoard);
         delete m_pRootBoard;
     }
+}
+
+void TChessProblem::EnsureSearchContext()
+{
+    if (m_pRootBoard == nullptr || m_pRootBoard->context != nullptr)
+        return;
+    m_pRootBoard->context = new TSearchContext(m_pRootBoard);
+    m_pRootBoard->context->m_SearchData.m_pOwnerPos = m_pRootBoard;
+}
+
+void TChessProblem::ReleaseSearchContext()
+{
+    // A shown line (the Moves section) lives in the context's ply slots: it keeps them.
+    if (m_pRootBoard != nullptr && m_pShownBoard == m_pRootBoard)
+        FreeSearchContext(m_pRootBoard);
 }
 
 uint32_t TChessProblem::GetRunningRootWorkers() const

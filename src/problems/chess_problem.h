@@ -385,6 +385,12 @@ public:
     // Settles scheduler, solve mode, thread count and multithreading levels for a run
     // (nThreads 0: the problem's own count) and returns the root position.
     TChessboard* PrepareForSolving(uint8_t nThreads);
+    // The root's search context and ply slots of a loaded problem exist only while it is
+    // worked on: a solve, a generation or a shown line of moves makes them, the end of a
+    // solve frees them.
+    void EnsureSearchContext();
+    // Frees the root's search context unless the shown position lies in its ply slots.
+    void ReleaseSearchContext();
     // Rebuilds the root for the thread count (0: the physical cores, at most 255); the
     // problem's THREADS option wins. The squares and the solve-mode bits are kept.
     void SetThreadCount(uint8_t nThreads);

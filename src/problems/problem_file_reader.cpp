@@ -212,6 +212,7 @@ void ParseAnswerList(TTextCursor& cursor, CMoveVector& target, std::string& sNex
 void ParseMovesSection(TChessProblem& problem, TTextCursor& cursor)
 {
     ExpectLexem(cursor, ":", "Colon expected after Moves section start.");
+    problem.EnsureSearchContext();  // the line is played into the root's ply slots
     TChessboard* pRoot = problem.m_pRootBoard;
     problem.m_nPlies = 255;
     problem.m_nMaxPlies = 255;
@@ -665,12 +666,21 @@ void ReadProblemFile(const std::wstring& wsPathGiven, TProblemMap& target, bool 
         SetExtendedFileSuffix(wsPath, true);
     const std::string sPath = platform::WideToUtf8(wsPath);
     try {
-        std::optional<std::string> text = platform::ReadWholeFile(wsPath);
-        if (!text && bCreateWhenMissing && !platform::FileExists(wsPath)) {
+        // The limit: a non-positive setting falls back on the default.
+        const uint64_t nLimitMB = g_Settings.MaxProblemFileMB > 0 ? uint64_t(g_Settings.MaxProblemFileMB)
+                                                                  : uint64_t(TSettings{}.MaxProblemFileMB);
+        std::string text;
+        platform::EFileReadResult read = platform::ReadRegularFile(wsPath, nLimitMB << 20, text);
+        if (read == platform::EFileReadResult::CannotOpen && bCreateWhenMissing && !platform::FileExists(wsPath)) {
             CreateNewProblemFile(wsPathGiven, false, 0);
-            text = platform::ReadWholeFile(wsPath);
+            read = platform::ReadRegularFile(wsPath, nLimitMB << 20, text);
         }
-        if (!text)
+        if (read == platform::EFileReadResult::NotRegularFile)
+            throw ChessException(std::wstring(L"Error opening file: ") + wsPath + L"\nIt is not a regular file.");
+        if (read == platform::EFileReadResult::TooLarge)
+            throw ChessException(std::wstring(L"Error opening file: ") + wsPath + L"\nThe file is larger than " +
+                                 std::to_wstring(nLimitMB) + L" MiB (setting MaxProblemFileMB).");
+        if (read != platform::EFileReadResult::Ok)
             throw ChessException(std::wstring(L"Error opening file: ") + wsPath);
         ReadProblemText(*text, target, pFailure);
     } catch (const ChessException& e) {

@@ -182,6 +182,7 @@ TChessboard* TChessProblem::PrepareForSolving(uint8_t nThreads)
         else
             m_chMultithreadingLevels = g_Settings.MultithreadingLevels ? 1 : 0;
     }
+    EnsureSearchContext();
     return m_pRootBoard;
 }
 

@@ -169,6 +169,7 @@ void ReadSettingsFromFile(const std::wstring& wsPath, uint64_t nPhysicalMemoryBy
         ini.ReadByte(L"UsePredefinedIndications", defaults.UsePredefinedIndications);
     s.AutoSaveMinutes = ini.ReadInt(L"AutoSaveMinutes", defaults.AutoSaveMinutes);
     s.AutoSaveMB = ini.ReadInt(L"AutoSaveMB", defaults.AutoSaveMB);
+    s.MaxProblemFileMB = ini.ReadInt(L"MaxProblemFileMB", defaults.MaxProblemFileMB);
 
     const std::wstring wsServer = ini.ReadString(L"LichessServerAddress");
     s.LichessServerAddress = wsServer.empty() ? defaults.LichessServerAddress : wsServer;
@@ -219,6 +220,7 @@ bool WriteSettingsToFile(const std::wstring& wsPath, const TSettings& s)
         {L"UsePredefinedIndications", upToTwo(s.UsePredefinedIndications)},
         {L"AutoSaveMinutes", std::to_wstring(s.AutoSaveMinutes)},
         {L"AutoSaveMB", std::to_wstring(s.AutoSaveMB)},
+        {L"MaxProblemFileMB", std::to_wstring(s.MaxProblemFileMB)},
     };
 
     // The keys are applied to a working copy, which then replaces the file in one step,

@@ -42,6 +42,8 @@ struct TSettings {
     uint8_t UsePredefinedIndications = 0;
     int32_t AutoSaveMinutes = 240;
     int32_t AutoSaveMB = 256;
+    // Largest problem file read, in MiB; a larger one is refused with a message.
+    int32_t MaxProblemFileMB = 256;
     // The online tablebase service: its http or https address, and the least time
     // between two requests to it in milliseconds (0 to 60000).
     std::wstring LichessServerAddress = L"https://tablebase.lichess.ovh/";

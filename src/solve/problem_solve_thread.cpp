@@ -110,10 +110,12 @@ void ProblemSolveThread(TChessProblem& problem, TSolveOutcome& outcome)
     std::string sError;
     try {
         RunAndReport(problem, outcome);
+        problem.ReleaseSearchContext();  // a loaded problem keeps no search context between runs
         return;
     } catch (...) {
         sError = GetCurrentExceptionText();
     }
+    problem.ReleaseSearchContext();
     // Errors: the problem no longer runs; the text goes to the user or the caller.
     outcome.m_bError = true;
     outcome.m_sError = sError;

@@ -17,6 +17,7 @@
 #include "problems/chess_problem.h"
 #include "problems/settings.h"
 #include "problems/theme_tags.h"
+#include "parallel/search_context.h"
 
 namespace fs = std::filesystem;
 
@@ -547,3 +548,66 @@ TEST_F(ProblemFile, SamplesReadWithoutError)
 }
 
 }  // namespace
+
+// Reading is bounded: a device is refused before a byte is read, a file over the size
+// setting with a message naming the setting, and nothing is added to the map.
+TEST_F(ProblemFile, ReaderRefusesDevicesAndOversizeFiles)
+{
+    CProblems problems;
+    auto failure = [&](const fs::path& path) -> std::wstring {
+        try {
+            ReadProblemFile(Wide(path), problems.m_map, false);
+        } catch (const std::wstring& ws) {
+            return ws;
+        } catch (const std::string& s) {
+            return platform::Utf8ToWide(s);
+        }
+        return L"";
+    };
+#ifndef _WIN32
+    EXPECT_NE(failure("/dev/zero").find(L"not a regular file"), std::wstring::npos);
+#endif
+    EXPECT_NE(failure(m_dir).find(L"not a regular file"), std::wstring::npos);
+    const fs::path big = m_dir / "big.cp";
+    Write(big, std::string((1u << 20) + 1, ' '));
+    const int32_t nSaved = g_Settings.MaxProblemFileMB;
+    g_Settings.MaxProblemFileMB = 1;
+    const std::wstring wsBig = failure(big);
+    g_Settings.MaxProblemFileMB = nSaved;
+    EXPECT_NE(wsBig.find(L"larger than 1 MiB (setting MaxProblemFileMB)"), std::wstring::npos) << platform::WideToUtf8(wsBig);
+    EXPECT_TRUE(problems.m_map.empty());
+    // Within the limit the same file is read (whatever its text then says).
+    EXPECT_EQ(failure(big).find(L"larger than"), std::wstring::npos);
+}
+
+// A loaded problem holds its record and position only: the search context and its ply
+// slots are made for a run and freed after it; a problem whose shown line lives in the
+// ply slots keeps them.
+TEST_F(ProblemFile, LoadedProblemsHoldNoSearchContext)
+{
+    std::string sText;
+    for (int n = 1; n <= 200; ++n)
+        sText += std::to_string(n) + " #2 { FEN: 4k3/8/8/8/8/8/4P3/4K3 }\n";
+    sText += "201 { FEN: 4k3/8/8/8/8/8/4P3/4K3\n Moves: e2-e4 Ke8-d7\n}\n";
+    const fs::path many = m_dir / "many.cp";
+    Write(many, sText);
+    CProblems problems;
+    ReadProblemFile(Wide(many), problems.m_map, false);
+    ASSERT_EQ(problems.m_map.size(), 201u);
+    for (uint32_t n = 1; n <= 200; ++n)
+        EXPECT_EQ(problems[n].m_pRootBoard->context, nullptr) << n;
+    EXPECT_NE(problems[201].m_pRootBoard->context, nullptr);
+    // What a loaded problem costs: its record and one position, no ply slots.
+    EXPECT_LT(sizeof(TChessProblem) + sizeof(TChessboard), 16u * 1024u);
+
+    TChessProblem& p = problems[1];
+    p.EnsureSearchContext();
+    ASSERT_NE(p.m_pRootBoard->context, nullptr);
+    EXPECT_EQ(p.m_pRootBoard->context->m_SearchData.m_pOwnerPos, p.m_pRootBoard);
+    p.ReleaseSearchContext();
+    EXPECT_EQ(p.m_pRootBoard->context, nullptr);
+    TChessProblem& line = problems[201];
+    line.ReleaseSearchContext();
+    EXPECT_NE(line.m_pRootBoard->context, nullptr);
+    EXPECT_NE(line.m_pShownBoard, line.m_pRootBoard);
+}

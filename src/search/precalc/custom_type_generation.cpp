@@ -167,6 +167,7 @@ std::int8_t GenerateCustomTypeData(TGlobalRegister& reg, TChessProblem& problem,
     std::uint64_t nLastProgress = platform::GetTickCount64() - 10000;
     std::vector<TFreeMan> men = AnalyseFreeMen(reg);
     const int nFree = static_cast<int>(men.size());
+    problem.EnsureSearchContext();
     TChessboard& root = *problem.m_pRootBoard;
     TRootRestore restore(root);
     const std::uint16_t nBound = MaxMateOfCustomSubTypes(reg, restore.m_saved, secondList);

@@ -705,6 +705,7 @@ std::int8_t GeneratePrecalculatedData(TGlobalRegister& reg, TChessProblem& probl
         pCache->UnloadRegisters(false);
     }
 
+    problem.EnsureSearchContext();
     TChessboard& root = *problem.m_pRootBoard;
     root.Heur = 0;
     reg.m_bUnderGeneration = 1;
