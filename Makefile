@@ -4,9 +4,12 @@ JOBS ?= $(shell nproc)
 PRESET ?= release
 FUZZ_SECONDS ?= 10
 BIN := build/$(PRESET)/bin
-# WERROR=1 (CI) turns warnings of our own code into errors.
+# WERROR=1 (CI) turns warnings of our own code into errors in the release and fuzz builds.
+# The gcc sanitizer builds keep them as warnings: at -O1 with instrumentation gcc 12 reports
+# maybe-uninitialized inside the standard library's std::function and std::regex.
 WERROR ?=
 CONFIGURE = cmake -DQUARNEL_WERROR=$(if $(WERROR),ON,OFF) --preset
+CONFIGURE_SANITIZED = cmake -DQUARNEL_WERROR=OFF --preset
 
 .PHONY: all deps build solve test test-asan test-tsan windows windows-test fuzz clean
 
@@ -31,13 +34,13 @@ test: build
 
 # A sanitizer report ends the test binary with a failure (UB checks do not recover).
 test-asan: deps
-	@$(CONFIGURE) asan >/dev/null
+	@$(CONFIGURE_SANITIZED) asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 1500
 
 test-tsan: deps
-	@$(CONFIGURE) tsan >/dev/null
+	@$(CONFIGURE_SANITIZED) tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure --timeout 600 -R 'Concurrency\.' --no-tests=ignore
 
