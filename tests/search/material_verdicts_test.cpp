@@ -44,14 +44,12 @@ TEST(MaterialVerdict, TableOfMaterials) {
     std::mt19937 rng(5);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        int mates = 0;
         for (int n = 0; n < 150;) {
             if (!DrawMaterialPosition(b, rng, c.men, true, 3)) continue;
             ++n;
             uint8_t expected = c.expected == -1 ? uint8_t(OracleMates(b, 1))
                                : c.expected == -3 ? uint8_t(OracleMates(b, 2))
                                                   : uint8_t(c.expected);
-            mates += expected == 1;
             ASSERT_EQ(GetMaterialMateVerdict(b), expected) << b.GetFEN(false);
         }
     }
