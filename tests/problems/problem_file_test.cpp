@@ -557,10 +557,8 @@ TEST_F(ProblemFile, ReaderRefusesDevicesAndOversizeFiles)
     auto failure = [&](const fs::path& path) -> std::wstring {
         try {
             ReadProblemFile(Wide(path), problems.m_map, false);
-        } catch (const std::wstring& ws) {
-            return ws;
-        } catch (const std::string& s) {
-            return platform::Utf8ToWide(s);
+        } catch (const ChessException& e) {
+            return e.GetWideText();
         }
         return L"";
     };
