@@ -623,6 +623,8 @@ void ReadProblemText(const std::string& sText, TProblemMap& target, TProblemFile
             }
             auto problem = std::make_unique<TChessProblem>();
             ParseProblem(*problem, cursor, bUtf8, defaults);
+            // A loaded problem keeps no search context: a solve makes it (PrepareForSolving).
+            problem->ReleaseSearchContext();
             {
                 platform::CCriticalSectionScope guard(CollectionLock);
                 const uint32_t nId = problem->m_nId;
