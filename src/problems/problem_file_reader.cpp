@@ -684,7 +684,7 @@ void ReadProblemFile(const std::wstring& wsPathGiven, TProblemMap& target, bool 
                                  std::to_wstring(nLimitMB) + L" MiB (setting MaxProblemFileMB).");
         if (read != platform::EFileReadResult::Ok)
             throw ChessException(std::wstring(L"Error opening file: ") + wsPath);
-        ReadProblemText(*text, target, pFailure);
+        ReadProblemText(text, target, pFailure);
     } catch (const ChessException& e) {
         if (e.m_sText.rfind("Error opening file: ", 0) == 0)
             throw;
