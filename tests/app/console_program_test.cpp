@@ -103,8 +103,9 @@ TEST(ConsoleOptions, CommandLinesGiveTheirExitCodeAndFirstLine)
         const std::string sErr = ReadStream(pErr);
         EXPECT_EQ(nExit, c.nExit) << sCase;
         EXPECT_EQ(FirstLine(c.nExit == kExitOk ? sOut : sErr), c.szFirstLine) << sCase;
-        if (c.nExit != kExitOk)
+        if (c.nExit != kExitOk) {
             EXPECT_TRUE(sOut.empty()) << sCase << ": " << sOut;  // standard output carries results only
+        }
     }
     TConsoleOptions options;
     std::string sError;
