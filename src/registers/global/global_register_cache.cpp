@@ -1,9 +1,9 @@
 #include "registers/global/global_register_cache.h"
 
 #include "core/chessboard.h"
-#include "gui/core/gui_log.h"
 #include "parallel/search_context.h"
 #include "platform/clock.h"
+#include "platform/gui_log.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/settings.h"

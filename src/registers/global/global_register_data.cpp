@@ -5,8 +5,8 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "gui/core/gui_log.h"
 #include "platform/files.h"
+#include "platform/gui_log.h"
 #include "platform/text.h"
 #include "problems/file_utils.h"
 #include "problems/settings.h"

@@ -8,8 +8,8 @@
 #include "registers/global/global_register.h"
 #include "registers/global/precalc_captions.h"
 
-#include "gui/core/gui_log.h"
 #include "platform/files.h"
+#include "platform/gui_log.h"
 #include "platform/keyboard.h"
 #include "platform/system_info.h"
 #include "platform/text.h"

@@ -4,10 +4,10 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "gui/core/gui_log.h"
 #include "gui/core/material_combinations.h"
 #include "parallel/search_context.h"
 #include "platform/files.h"
+#include "platform/gui_log.h"
 #include "platform/parallel.h"
 #include "platform/sync.h"
 #include "platform/system_info.h"

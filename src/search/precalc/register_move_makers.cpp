@@ -9,7 +9,7 @@
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
 #include "gui/core/clipboard.h"
-#include "gui/core/gui_log.h"
+#include "platform/gui_log.h"
 #include "platform/ui_host.h"
 #include "registers/global/global_register.h"
 #include "registers/global/global_register_cache.h"

@@ -3,8 +3,8 @@
 // "Precalc" folder, settings restored afterwards, a published register cache, synthetic
 // data arrays of small types and the files of every storage form.
 #include "core/chessboard.h"
-#include "gui/core/gui_log.h"
 #include "platform/files.h"
+#include "platform/gui_log.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"

@@ -1,4 +1,4 @@
-#include "gui/core/gui_log.h"
+#include "platform/gui_log.h"
 
 #include <cstdio>
 #include <ctime>
