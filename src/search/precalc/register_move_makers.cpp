@@ -8,7 +8,7 @@
 #include "core/make_move.h"
 #include "core/mate_in_one.h"
 #include "core/movegen.h"
-#include "gui/core/clipboard.h"
+#include "platform/clipboard.h"
 #include "platform/gui_log.h"
 #include "platform/ui_host.h"
 #include "registers/global/global_register.h"
@@ -219,7 +219,7 @@ bool ChangesType(const TChessboard& before, const TMove& made)
 [[noreturn]] void ReportMissingRegister(const TChessboard& position)
 {
     const std::string sFEN = position.GetFEN(true);
-    CopyTextToClipboard(sFEN);
+    platform::CopyTextToClipboard(sFEN);
     const std::string sText = "Register not found or loaded for position " + sFEN + " !";
     if (MayAskUserAboutPrecalcData()) {
         platform::GetUiHost().ShowMessage(std::wstring(sText.begin(), sText.end()), L"Info",

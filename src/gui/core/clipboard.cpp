@@ -1,4 +1,0 @@
-#include "gui/core/clipboard.h"
-
-// Minimal form: no clipboard is reachable from the engine yet; nothing is copied.
-bool CopyTextToClipboard(const std::string&) { return false; }
