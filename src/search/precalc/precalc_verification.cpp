@@ -4,7 +4,6 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "gui/core/material_combinations.h"
 #include "parallel/search_context.h"
 #include "platform/files.h"
 #include "platform/gui_log.h"
@@ -17,6 +16,7 @@
 #include "problems/language.h"
 #include "problems/settings.h"
 #include "registers/global/global_register.h"
+#include "registers/global/material_combinations.h"
 #include "registers/global/precalc_captions.h"
 #include "search/precalc/register_move_makers.h"
 #include "registers/global/global_register_cache.h"

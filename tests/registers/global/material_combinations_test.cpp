@@ -1,5 +1,5 @@
 // Material strings stepped through by the tools over all position types.
-#include "gui/core/material_combinations.h"
+#include "registers/global/material_combinations.h"
 
 #include <gtest/gtest.h>
 

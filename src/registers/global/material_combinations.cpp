@@ -1,4 +1,4 @@
-#include "gui/core/material_combinations.h"
+#include "registers/global/material_combinations.h"
 
 #include <cstring>
 
