@@ -1,7 +1,5 @@
 #include "parallel/progress.h"
 
-#include "gui/core/app_globals.h"
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "heuristics/heuristic_bits.h"
 #include "parallel/search_context.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary_register.h"
 
 namespace {
 

@@ -44,6 +44,8 @@ private:
 
 }  // namespace
 
+std::atomic<uint32_t> g_nShownRegisterItems{0};
+
 // =======================================================================================
 // TChessboardRegister
 

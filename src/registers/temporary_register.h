@@ -362,3 +362,6 @@ platform::CriticalSection& GetRegisterCleanupSection();
 // The highest depth at which the last clean-up removed items; 0 at start-up, set to 0
 // when an engine run starts and when the register memory ratio changes.
 extern std::atomic<int16_t> g_shLastRemovedLevel;
+// Item count of the temporary register of the problem being solved, as the last progress
+// report of the engine run found it; the progress texts show the register's memory from it.
+extern std::atomic<uint32_t> g_nShownRegisterItems;

@@ -7,7 +7,6 @@
 
 std::atomic<uint32_t> DefaultThreadCount{platform::GetPhysicalCoreCount()};
 std::atomic<uint32_t> StatusRefreshTime{platform::GetTickCount() - 3600u};
-std::atomic<uint32_t> g_nShownRegisterItems{0};
 std::atomic<TChessboard*> ShownBoard{nullptr};
 std::map<int32_t, CMoveRecordVector> MoveRecordMap;
 

@@ -19,10 +19,6 @@ extern std::atomic<uint32_t> DefaultThreadCount;
 // 500 ms spacing between refreshes.
 extern std::atomic<uint32_t> StatusRefreshTime;
 
-// Item count of the temporary register of the problem being solved, as the last progress
-// report of the engine run found it.
-extern std::atomic<uint32_t> g_nShownRegisterItems;
-
 // The position shown in the main window; null when none.
 extern std::atomic<TChessboard*> ShownBoard;
 

@@ -3,7 +3,6 @@
 
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
-#include "gui/core/app_globals.h"
 #include "parallel/search_context.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -23,6 +22,7 @@
 #include "registers/global/lzw_buffer.h"
 #include "registers/global/position_type.h"
 #include "registers/lz4_coder.h"
+#include "registers/temporary_register.h"
 #include "search/move_trial.h"
 
 #include <cstdio>

@@ -5,10 +5,10 @@
 #include "core/chess_exception.h"
 #include "core/chessboard.h"
 #include "core/mate_in_one.h"
-#include "gui/core/app_globals.h"
 #include "parallel/position_with_context.h"
 #include "platform/ui_host.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary_register.h"
 #include "search/precalc/precalc_generation.h"
 
 #include <gtest/gtest.h>
