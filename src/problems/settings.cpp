@@ -9,6 +9,7 @@
 #include "problems/language.h"
 
 TSettings g_Settings;
+std::atomic<uint32_t> DefaultThreadCount{platform::GetPhysicalCoreCount()};
 
 namespace {
 

@@ -3,6 +3,7 @@
 // One global record, filled once at start-up by ReadSettings and changed afterwards
 // only by the options dialog on the GUI thread; every other thread only reads it.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -72,6 +73,10 @@ inline constexpr const wchar_t* LinkEndpointLetters = L"YPAMGS";
 
 // The program's settings record.
 extern TSettings g_Settings;
+
+// The default number of solving threads: the physical core count at start-up; the main
+// routine may lower it after reading the settings.
+extern std::atomic<uint32_t> DefaultThreadCount;
 
 // Name of the settings file inside the start directory.
 inline constexpr const char* kSettingsFileName = "options.ini";

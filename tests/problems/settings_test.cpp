@@ -329,3 +329,9 @@ TEST_F(SettingsFile, FailedWriteLeavesTheFileAsItWas)
     EXPECT_FALSE(WriteSettingsToFile(m_wsPath, s));
     EXPECT_EQ(ReadIni(), "[chess]\nAutoSaveMB=5\n");
 }
+
+TEST(Settings, DefaultThreadCountStartsAtThePhysicalCoreCount)
+{
+    EXPECT_EQ(DefaultThreadCount.load(), platform::GetPhysicalCoreCount());
+    EXPECT_GE(DefaultThreadCount.load(), 1u);
+}

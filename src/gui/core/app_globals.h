@@ -10,10 +10,6 @@
 
 struct TChessboard;
 
-// The default number of solving threads: the physical core count at start-up; the main
-// routine may lower it after reading the settings.
-extern std::atomic<uint32_t> DefaultThreadCount;
-
 // Tick count (32-bit, wrapping) of the last status refresh of the main window. Its start
 // value lies 3600 ms in the past so that the first refresh is never held back by the
 // 500 ms spacing between refreshes.
