@@ -6,7 +6,6 @@
 #include "core/fen.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
-#include "gui/core/app_globals.h"
 #include "core/figure_letters.h"
 #include "platform/narrow_text.h"
 
@@ -148,11 +147,5 @@ uint8_t CountLetters(std::string_view text) {
     uint8_t n = 0;
     for (char c : text)
         if (IsAsciiLetter(c)) ++n;
-    return n;
-}
-
-uint32_t CountPositionsInShownLine() {
-    uint32_t n = 0;
-    for (const TChessboard* p = ShownBoard.load(); p; p = p->parent) ++n;
     return n;
 }

@@ -8,7 +8,3 @@
 
 // The number of letters (a-z, A-Z) in the text, wrapping at 256.
 uint8_t CountLetters(std::string_view text);
-
-// Positions from the one shown in the main window up its parent links, the shown one
-// included; 0 when none is shown.
-uint32_t CountPositionsInShownLine();

@@ -1,14 +1,11 @@
 #include "core/short_notation.h"
 
 #include <cstring>
-#include <map>
-#include <vector>
 
 #include "core/attacks.h"
 #include "core/chess_exception.h"
 #include "core/make_move.h"
 #include "core/move_text.h"
-#include "gui/core/app_globals.h"
 #include "core/figure_letters.h"
 #include "platform/narrow_text.h"
 
@@ -343,43 +340,4 @@ TChessboard* MakeMove(TChessboard* p, std::string_view text, TMoveMadeCallback p
         // typed move that raises one is simply not a move here.
         return nullptr;
     }
-}
-
-TChessboard* PlayMoveSequence(TChessboard* p, std::string_view text) {
-    if (!p || text.empty()) return nullptr;
-    const std::map<int32_t, CMoveRecordVector> savedRecords = MoveRecordMap;
-    // What each ply slot held before the sequence wrote into it.
-    std::vector<std::pair<TChessboard*, TChessboard>> savedSlots;
-    TChessboard* current = p;
-    int moveNumber = 1;
-    size_t i = 0;
-    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    auto fail = [&]() -> TChessboard* {
-        for (auto& [slot, contents] : savedSlots) *slot = contents;
-        MoveRecordMap = savedRecords;
-        return nullptr;
-    };
-    for (;;) {
-        while (i < text.size() && isBlank(text[i])) ++i;
-        if (i == text.size()) break;
-        const std::string number = std::to_string(moveNumber) + ".";
-        if (text.substr(i, number.size()) == number) {
-            i += number.size();
-            while (i < text.size() && isBlank(text[i])) ++i;
-            if (i == text.size()) break;
-        }
-        size_t end = i;
-        while (end < text.size() && !isBlank(text[end])) ++end;
-        const std::string_view token = text.substr(i, end - i);
-        i = end;
-        if (token.size() >= 15) return fail();
-        TChessboard* slot = GetNextPlySlot(*current);
-        if (!slot || slot == current) return fail();
-        savedSlots.emplace_back(slot, *slot);
-        TChessboard* next = MakeMove(current, token, RemoveLastMoveRecordIfMatches);
-        if (!next) return fail();
-        current = next;
-        if (current->IsWhiteToMove()) ++moveNumber;
-    }
-    return current;
 }

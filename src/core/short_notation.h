@@ -1,8 +1,8 @@
 #pragma once
 // Short notation and move entry on the user's board: the last move written with the
 // disambiguation the position needs (TChessboard::GetLastMoveShortNotation and
-// FindOtherMovers are members), typed moves in short or long notation read and played
-// with the outside-search make-moves, and numbered move sequences played all or nothing.
+// FindOtherMovers are members), and typed moves in short or long notation read and played
+// with the outside-search make-moves.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +24,3 @@ uint8_t FindPosFrom(const TChessboard& position, uint8_t chKindOrCode, uint8_t t
 // outside-search make-moves. Returns the new position, or null when the text is no legal
 // move here (nothing thrown). The callback, when given, is told the move.
 TChessboard* MakeMove(TChessboard* pPosition, std::string_view text, TMoveMadeCallback pfnCallback);
-
-// Plays a numbered sequence such as "1. e4 e5 2. Nf3" move by move. Returns the last
-// position, or null when the text is empty or a move fails; then the ply slots used hold
-// again what they held before and the recorded-move map is restored.
-TChessboard* PlayMoveSequence(TChessboard* pPosition, std::string_view text);

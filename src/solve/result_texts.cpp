@@ -11,7 +11,6 @@
 #include "search/mate_analysis.h"
 #include "core/move_text.h"
 #include "core/movegen.h"
-#include "gui/core/app_globals.h"
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "platform/ui_host.h"
@@ -19,6 +18,7 @@
 #include "problems/language.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_text_utils.h"
+#include "problems/shown_board.h"
 #include "problems/text_utils.h"
 #include "search/legal_filters.h"
 

@@ -5,7 +5,6 @@
 #include "core/chess_exception.h"
 #include "core/move_checks.h"
 #include "core/short_notation.h"
-#include "gui/core/app_globals.h"
 #include "parallel/position_with_context.h"
 #include "problems/settings.h"
 
@@ -131,10 +130,4 @@ TEST(MoveChecks, SmallQueries) {
     TChessboard* doubleCheck = MakeMove(twice.current, "Rd4-d8", nullptr);
     ASSERT_NE(doubleCheck, nullptr);
     EXPECT_EQ(doubleCheck->GetCheckKind(), 2);
-
-    ShownBoard = nullptr;
-    EXPECT_EQ(CountPositionsInShownLine(), 0u);
-    ShownBoard = single;
-    EXPECT_EQ(CountPositionsInShownLine(), 2u);
-    ShownBoard = nullptr;
 }

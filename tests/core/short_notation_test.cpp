@@ -6,7 +6,6 @@
 #include "core/move_text.h"
 #include "core/chess_exception.h"
 #include "core/short_notation.h"
-#include "gui/core/app_globals.h"
 #include "parallel/position_with_context.h"
 #include "position_corpus.h"
 
@@ -197,29 +196,6 @@ TEST(ShortNotation, MakeMoveCallsBackOnce) {
     EXPECT_EQ(next->parent, line.current);
     EXPECT_EQ(MakeMove(line.current, "e5", CountCallback), nullptr);
     EXPECT_EQ(g_nCallbacks, 1);
-}
-
-TEST(ShortNotation, PlayMoveSequenceIsAllOrNothing) {
-    TPositionWithContext line("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 201);
-    TChessboard* last = PlayMoveSequence(line.current, "1. e4 e5 2. Nf3");
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->GetFEN(true), "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R");
-    EXPECT_EQ(last->pliesLeft, 198);
-    EXPECT_EQ(PlayMoveSequence(line.current, "1.e4\te5  2.   Nf3 Nc6 3. Bb5")->GetFEN(true),
-              "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R");
-
-    // A failing sequence leaves the slots and the recorded moves as they were.
-    TChessboard* slot200 = GetNextPlySlot(*line.current);
-    std::string before = slot200->GetFEN(true);
-    MoveRecordMap[7].m_vRecords.push_back(TMoveRecord{TMove{1, 2, 0, 0}, "x"});
-    const auto records = MoveRecordMap;
-    EXPECT_EQ(PlayMoveSequence(line.current, "1. d4 d5 2. Nf9"), nullptr);
-    EXPECT_EQ(slot200->GetFEN(true), before);
-    EXPECT_EQ(MoveRecordMap.size(), records.size());
-    EXPECT_EQ(MoveRecordMap[7].m_vRecords.size(), 1u);
-    EXPECT_EQ(PlayMoveSequence(line.current, "1. e4 e5 2. Nf3 Nc6 3. a123456789012345"), nullptr);
-    EXPECT_EQ(PlayMoveSequence(line.current, ""), nullptr);
-    MoveRecordMap.clear();
 }
 
 TEST(ShortNotation, WriterAndReaderAgreeOnRandomLines) {

@@ -12,6 +12,7 @@
 #include "core/move_text.h"
 #include "core/short_notation.h"
 #include "parallel/search_context.h"
+#include "problems/shown_board.h"
 
 namespace {
 

@@ -6,5 +6,4 @@
 TEST(AppGlobals, StartValues) {
     // The first status refresh is not held back by the 500 ms spacing.
     EXPECT_GE(uint32_t(platform::GetTickCount() - StatusRefreshTime.load()), 3600u);
-    EXPECT_EQ(ShownBoard.load(), nullptr);
 }
