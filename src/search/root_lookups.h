@@ -1,7 +1,7 @@
 #pragma once
 // The first position of a line, and the sea-snake heuristic's lookups of the problem's
 // watched figures and admitted root moves. (The colour-swapping mirror of a position is in
-// search/mirror_board.h.)
+// core/mirror_board.h.)
 #include <cstdint>
 
 #include "core/chessboard.h"

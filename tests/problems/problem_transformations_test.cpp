@@ -9,7 +9,7 @@
 #include "core/chessboard.h"
 #include "problems/problem_export.h"
 #include "problems/chess_problem.h"
-#include "search/mirror_board.h"
+#include "core/mirror_board.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "problems/chess_problem.h"
 #include "search/heuristic_patterns.h"
 #include "search/heuristic_setup_predicates.h"
-#include "search/mirror_board.h"
+#include "core/mirror_board.h"
 #include "search/move_list_utilities.h"
 #include "search/predicates3_test_util.h"
 #include "search/root_lookups.h"

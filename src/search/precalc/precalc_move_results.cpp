@@ -16,7 +16,7 @@
 #include "search/precalc/precalc_tools.h"
 #include "search/castling_rights.h"
 #include "search/material_verdicts.h"
-#include "search/mirror_board.h"
+#include "core/mirror_board.h"
 #include "search/short_solvers.h"
 
 #include <algorithm>

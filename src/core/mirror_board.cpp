@@ -1,4 +1,4 @@
-#include "search/mirror_board.h"
+#include "core/mirror_board.h"
 
 #include <cstdint>
 #include <cstring>
