@@ -109,6 +109,10 @@ struct CCommandLine {
         pThreads->excludes(pVerify);
 
         m_app.require_subcommand(0, 1);
+        // On Windows CLI11 would take "/path/file.cp" for an option "/path...": arguments
+        // starting with a slash are files here, on every platform.
+        for (CLI::App* pApp : {&m_app, m_pSolve, m_pRegress, m_pPrecalc})
+            pApp->allow_windows_style_options(false);
     }
 };
 
