@@ -3,7 +3,6 @@
 #include "core/attacks.h"
 #include "core/fen.h"
 #include "core/movegen.h"
-#include "parallel/search_context.h"
 #include "core/white_king_moves.h"
 
 namespace {
